@@ -1,0 +1,252 @@
+// The tools every view is built with: handlers, messages, dialogs, forms, tables, exports, printing.
+
+import { esc, num, r2 } from './values.js';
+import { D } from './state.js';
+import { toutOuRien } from './actions.js';
+
+// Handlers of the current draw, by key. Keys are never reused, so markup of an earlier draw is inert.
+export const H = new Map();
+let dernierCle = 0;
+
+export function act(fn) {
+  const k = 'a' + ++dernierCle;
+  H.set(k, fn);
+  return k;
+}
+
+export const viderHandlers = () => H.clear();
+
+function signaler(e) {
+  console.error(e);
+  toast(e?.message ?? String(e));
+}
+
+// Runs a handler as one all-or-nothing action; its error, or its promise's rejection, reaches the toast.
+export function lancer(fn, ...args) {
+  try {
+    const r = toutOuRien(() => fn(...args));
+    if (r instanceof Promise) r.catch(signaler);
+    return r;
+  } catch (e) {
+    signaler(e);
+  }
+}
+
+function dispatch(attr, ev) {
+  const el = ev.target.closest?.(`[${attr}]`);
+  const h = el && H.get(el.getAttribute(attr));
+  if (!h) return;
+  ev.preventDefault();
+  lancer(h, el, ev);
+}
+
+// The page-wide listeners, installed once.
+export function installer() {
+  document.addEventListener('click', (ev) => dispatch('data-a', ev));
+  document.addEventListener('change', (ev) => dispatch('data-c', ev));
+  // Clickable rows are focusable; Enter on one acts as a click.
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Enter' && ev.target.matches?.('tr[data-a]')) ev.target.click();
+  });
+}
+
+let toastEl;
+let toastTimer;
+export function toast(text) {
+  if (!toastEl) {
+    toastEl = document.createElement('div');
+    toastEl.id = 'toast';
+    toastEl.setAttribute('role', 'status');
+    document.body.append(toastEl);
+  }
+  toastEl.textContent = text;
+  toastEl.classList.add('on');
+  clearTimeout(toastTimer);
+  toastTimer = setTimeout(() => toastEl.classList.remove('on'), 3500);
+}
+
+let nDialogues = 0;
+const FOCUSABLE = 'input:not([type=hidden]),select,textarea';
+
+export function modal(titre, corps, boutons, taille = '') {
+  const ov = document.createElement('div');
+  ov.className = 'ov';
+  const tid = 'dlg' + ++nDialogues;
+  ov.innerHTML = `<div class="box ${esc(taille)}" role="dialog" aria-modal="true" aria-labelledby="${tid}">`
+    + `<h2 id="${tid}">${esc(titre)}</h2><div class="mbody">${corps}</div><div class="acts"></div></div>`;
+  const fermer = () => ov.remove();
+  const bar = ov.querySelector('.acts');
+  for (const b of boutons ?? [{ l: 'Fermer' }]) {
+    const el = document.createElement('button');
+    el.type = 'button';
+    el.textContent = b.l;
+    if (b.d) el.className = 'd';
+    else if (b.p) el.className = 'p';
+    el.addEventListener('click', async () => {
+      try {
+        const r = b.f ? await toutOuRien(() => b.f(ov)) : undefined;
+        if (r !== false) fermer();
+      } catch (e) {
+        signaler(e);
+      }
+    });
+    bar.append(el);
+  }
+  ov.addEventListener('keydown', (ev) => {
+    if (ev.key !== 'Escape') return;
+    ev.stopPropagation();
+    fermer();
+  });
+  // Only a press that starts and ends on the backdrop closes: a text selection dragged out of the box does not.
+  let depart;
+  ov.addEventListener('mousedown', (ev) => { depart = ev.target; });
+  ov.addEventListener('click', (ev) => {
+    if (ev.target === ov && depart === ov) fermer();
+  });
+  document.body.append(ov);
+  (ov.querySelector(FOCUSABLE) ?? bar.lastElementChild)?.focus();
+  return ov;
+}
+
+export const fermerDialogues = () => document.querySelectorAll('.ov').forEach((o) => o.remove());
+
+// Escape or the backdrop gives no answer at all: the waiting action simply never goes on.
+export const ask = (question, label = 'Confirmer', danger = false) => new Promise((resolve) => {
+  modal('Confirmation', `<p>${esc(question)}</p>`, [
+    { l: 'Annuler', f: () => resolve(false) },
+    { l: label, p: !danger, d: danger, f: () => resolve(true) },
+  ], 'sm');
+});
+
+const option = (o, v) => {
+  const [val, lab] = Array.isArray(o) ? o : [o, o];
+  return `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`;
+};
+
+export function fld(l, n, v, t = 'text', o = {}) {
+  const name = `name="${esc(n)}"`;
+  let ctl;
+  if (t === 'select') ctl = `<select ${name}>${(o.opts ?? []).map((x) => option(x, v)).join('')}</select>`;
+  else if (t === 'textarea') ctl = `<textarea ${name}>${esc(v)}</textarea>`;
+  else {
+    const extra = (t === 'number' ? ' step="any" inputmode="decimal"' : '') + (o.list ? ` list="${esc(o.list)}"` : '');
+    ctl = `<input type="${esc(t)}" ${name} value="${esc(v)}"${extra}>`;
+  }
+  return `<label${o.w ? ' class="w"' : ''}><span>${esc(l)}</span>${ctl}</label>`;
+}
+
+export function readF(root) {
+  const r = {};
+  for (const el of root.querySelectorAll('[name]')) {
+    if (el.type === 'number') r[el.name] = num(el.value);
+    else if (el.type === 'checkbox') r[el.name] = el.checked;
+    else r[el.name] = String(el.value ?? '').trim();
+  }
+  return r;
+}
+
+const numCls = (c) => (c?.n ? ' class="n"' : '');
+const cellule = (c, row) => (c.h ? c.h(row) : esc(c.f ? c.f(row) : row[c.k]));
+
+export function table(cols, rows, o = {}) {
+  if (!rows.length) return `<div class="empty">${esc(o.empty ?? 'Aucun élément pour le moment.')}</div>`;
+  const k = o.click && act((el) => o.click(rows[el.dataset.i], Number(el.dataset.i)));
+  const tr = k ? (i) => `<tr class="k" tabindex="0" data-a="${k}" data-i="${i}">` : () => '<tr>';
+  const body = rows.map((row, i) => tr(i) + cols.map((c) => `<td${numCls(c)}>${cellule(c, row)}</td>`).join('') + '</tr>');
+  const foot = o.foot ? `<tfoot><tr>${o.foot.map((t, i) => `<td${numCls(cols[i])}>${esc(t)}</td>`).join('')}</tr></tfoot>` : '';
+  return `<div class="scroll"><table class="tbl${o.stack === false ? '' : ' stk'}">`
+    + `<thead><tr>${cols.map((c) => `<th${numCls(c)}>${esc(c.l)}</th>`).join('')}</tr></thead>`
+    + `<tbody>${body.join('')}</tbody>${foot}</table></div>`;
+}
+
+const TAG_ROUGE = ['En retard', 'Refusé', 'Perdu'];
+const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé'];
+const TAG_GRIS = ['Brouillon'];
+
+// A pill in one of the four tag colours: "" (green), "r", "a" or "g".
+export const pill = (s, couleur = '') => `<span class="tag${couleur ? ' ' + couleur : ''}">${esc(s)}</span>`;
+
+export function tag(s) {
+  if (!s) return '';
+  const couleur = TAG_ROUGE.includes(s) ? 'r' : TAG_AMBRE.includes(s) ? 'a' : TAG_GRIS.includes(s) ? 'g' : '';
+  return pill(s, couleur);
+}
+
+const CHOISIR = ['', 'Choisir…'];
+export const optsTiers = (type) => [CHOISIR, ...(D().tiers ?? []).filter((t) => t.type === type).map((t) => [t.id, t.nom])];
+export const optsTreso = () => (D().banques ?? []).map((b) => [b.id, `${b.nom} (${b.c})`]);
+export const optsSal = () => [CHOISIR, ...(D().sal ?? []).map((s) => [s.id, s.nom])];
+export const optsSec = () => [['', 'Aucune'], ...(D().sections ?? []).map((s) => [s.id, s.nom])];
+
+export const dlist = () => `<datalist id="dl-c">${(D().comptes ?? [])
+  .map((a) => `<option value="${esc(a.c)}">${esc(a.c + ' ' + a.l)}</option>`).join('')}</datalist>`;
+
+function csvValeur(v) {
+  if (v === undefined || v === null) return '';
+  if (typeof v === 'number') return String(r2(v)).replace('.', ',');
+  const s = String(v);
+  return /[;"\n]/.test(s) ? `"${s.replace(/"/g, '""')}"` : s;
+}
+
+export function csv(rows, cols) {
+  const ligne = (vals) => vals.map(csvValeur).join(';');
+  const valeur = (c, r) => (c.x ? c.x(r) : c.f ? c.f(r) : r[c.k]);
+  return '\uFEFF' + [ligne(cols.map((c) => c.l)), ...rows.map((r) => ligne(cols.map((c) => valeur(c, r))))].join('\r\n');
+}
+
+let derniereUrl;
+function proposerFichier(nom, texte, type) {
+  try {
+    if (derniereUrl) URL.revokeObjectURL(derniereUrl);
+    derniereUrl = URL.createObjectURL(new Blob([texte], { type }));
+    const a = document.createElement('a');
+    a.href = derniereUrl;
+    a.download = nom;
+    document.body.append(a);
+    a.click();
+    a.remove();
+  } catch {
+    // Some previews forbid downloads: the dialog below still gives the text.
+  }
+}
+
+export function telecharger(nom, texte, type = 'text/csv;charset=utf-8') {
+  proposerFichier(nom, texte, type);
+  modal(`Exporter « ${nom} »`,
+    '<p class="muted">Le fichier se télécharge sur votre site. Si rien ne se passe (aperçu), copiez le contenu et collez-le dans un fichier ou dans Excel.</p>'
+    + `<textarea class="mono" readonly>${esc(texte.replace(/^\uFEFF/, ''))}</textarea>`,
+    [{ l: 'Fermer' }, { l: 'Copier', p: true, f: copier }]);
+}
+
+async function copier(ov) {
+  const zone = ov.querySelector('textarea');
+  try {
+    await navigator.clipboard.writeText(zone.value);
+    toast('Copié');
+  } catch {
+    zone.select();
+    toast('Sélectionné : faites Ctrl+C');
+  }
+  return false;
+}
+
+export const exportBtn = (base, getRows, cols) =>
+  `<button type="button" class="s" data-a="${act(() => telecharger(base + '.csv', csv(getRows(), cols)))}">Export Excel (CSV)</button>`;
+
+export function imprimer(markup) {
+  const ov = document.createElement('div');
+  ov.className = 'ov ovp';
+  const fermer = act(() => ov.remove());
+  const lancerImpression = act(() => {
+    try {
+      window.print();
+    } catch {
+      toast("L'impression marche une fois le logiciel sur votre site.");
+    }
+  });
+  ov.innerHTML = '<div class="box pbox"><div class="pbar noprint">'
+    + `<button type="button" data-a="${fermer}">Fermer</button><button type="button" class="p" data-a="${lancerImpression}">Imprimer / PDF</button></div>`
+    + `<div class="zone">${markup}</div></div>`;
+  document.body.append(ov);
+  return ov;
+}

@@ -1,0 +1,69 @@
+// Amounts, dates, months, identifiers and escaping: the one place where they are rounded, read and shown.
+
+export const MOIS = ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'];
+export const MOISL = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
+
+const STRICT_DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+
+// Halves go toward positive infinity, which is what Math.round does.
+// The machine epsilon lifts values like 1.005, whose double lies just below the half.
+export function r2(x) {
+  let n = x;
+  if (typeof x === 'string') n = x === '' ? 0 : STRICT_DECIMAL.test(x) ? Number(x) : NaN;
+  else n = Number(x);
+  return Math.round((n + Number.EPSILON) * 100) / 100;
+}
+
+export const cents = (x) => Math.round(r2(x) * 100);
+
+// Every white space, the Unicode space separators and the byte-order mark.
+const BLANKS = /[\s\p{Zs}\uFEFF]/gu;
+const LEADING_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?/;
+
+export function num(v) {
+  const text = String(v ?? '').replace(BLANKS, '').replace(',', '.');
+  const m = LEADING_NUMBER.exec(text);
+  if (!m) return 0;
+  const n = Number(m[0]);
+  return Number.isFinite(n) ? n : 0;
+}
+
+export function fmt(x) {
+  const n = r2(x === undefined || x === null || Number.isNaN(Number(x)) ? 0 : x);
+  const [ent, dec] = Math.abs(n).toFixed(2).split('.');
+  const groups = ent.replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+  return (n < 0 ? '-' : '') + groups + ',' + dec;
+}
+
+export const dh = (x) => fmt(x) + ' DH';
+
+export const pad = (n) => String(n).padStart(2, '0');
+
+const dateText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+
+export const today = () => dateText(new Date());
+
+export function addDays(s, n) {
+  const [y, m, d] = String(s).split('-').map(Number);
+  return dateText(new Date(y, m - 1, d + n));
+}
+
+export const dfr = (s) => (s ? String(s).split('-').reverse().join('/') : '');
+
+const utcDay = (s) => {
+  const [y, m, d] = String(s).split('-').map(Number);
+  return Date.UTC(y, m - 1, d);
+};
+
+export const daysBetween = (a, b) => Math.round((utcDay(b) - utcDay(a)) / 86400000);
+
+// A month YYYY-MM in words: "janvier 2026".
+export const moisTexte = (m) => `${MOISL[Number(String(m).slice(5, 7)) - 1]} ${String(m).slice(0, 4)}`;
+
+export const uid = () => Date.now().toString(36) + Math.random().toString(36).slice(2, 7);
+
+const ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+export const esc = (v) => String(v ?? '').replace(/[&<>"']/g, (c) => ENTITIES[c]);
+
+export const $ = (sel) => document.querySelector(sel);
+export const $$ = (sel) => [...document.querySelectorAll(sel)];
