@@ -4,6 +4,9 @@ import { installer } from './frame/toolkit.js';
 import { load } from './frame/state.js';
 import { route } from './frame/shell.js';
 import './frame/dashboard-view.js';
+import './accounting/journal-view.js';
+import './accounting/ledger-view.js';
+import './accounting/trial-balance-view.js';
 import './accounting/chart-view.js';
 
 installer();

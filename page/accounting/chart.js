@@ -159,11 +159,18 @@ export function compteLib(c) {
 const NUMERO = /^[1-8][0-9]{3,7}$/;
 
 // Writes an account, new when `compte` is absent. An edit may take a number another account holds.
+// The stored record of an account a dialog shows: the same object, or, once the data were put
+// back after a refused action, the record with the same number and label.
+const retrouver = (compte) => {
+  const comptes = D().comptes ?? [];
+  return comptes.includes(compte) ? compte : comptes.find((x) => x.c === compte.c && x.l === compte.l);
+};
+
 export function enregistrerCompte(compte, { c, l }) {
   exige(NUMERO.test(c), 'Numéro de 4 à 8 chiffres, classe 1 à 8.');
   const comptes = (D().comptes ??= []);
   if (compte) {
-    Object.assign(compte, { c, l });
+    Object.assign(retrouver(compte) ?? {}, { c, l });
     return;
   }
   exige(!comptes.some((x) => x.c === c), 'Ce compte existe déjà.');
@@ -173,7 +180,8 @@ export function enregistrerCompte(compte, { c, l }) {
 export function supprimerCompte(compte) {
   const d = D();
   exige(!d.ecr.some((e) => (e.lignes ?? []).some((li) => li.c === compte.c)), 'Compte mouvementé : suppression impossible.');
-  d.comptes.splice(d.comptes.indexOf(compte), 1);
+  const i = d.comptes.indexOf(retrouver(compte));
+  if (i >= 0) d.comptes.splice(i, 1);
 }
 
 export const parNumero = (a, b) => (a.c < b.c ? -1 : a.c > b.c ? 1 : 0);

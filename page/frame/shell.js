@@ -129,6 +129,14 @@ export function nouvelleSociete() {
     ], 'sm');
 }
 
+// The view's markup is read into a template first: out of the document the browser reads a long
+// ledger much faster than in place.
+function afficher(html) {
+  const t = document.createElement('template');
+  t.innerHTML = html;
+  $('#main').replaceChildren(t.content);
+}
+
 export function route() {
   cur = V[location.hash.slice(1)] ? location.hash.slice(1) : 'tableau';
   viderHandlers();
@@ -141,7 +149,7 @@ export function route() {
   $('#menuBtn').dataset.a = act(() => ouvrirMenu(!document.body.classList.contains('menu-ouvert')));
   const vue = V[cur];
   try {
-    $('#main').innerHTML = vue.r(arg);
+    afficher(vue.r(arg));
   } catch (e) {
     console.error(e);
     $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;

@@ -1,5 +1,9 @@
-// On phones a stacked table shows each cell under its column's label. One observer, installed
+// On phones a stacked table shows each cell beside its column's label. One observer, installed
 // before the body loads, gives every new cell of a stacked table the label of its column.
+// Labels only show in the narrow layout, so they are given while it is in force and when it
+// comes into force: wide screens with long ledgers pay nothing for them.
+
+const etroit = matchMedia('(max-width: 600px)');
 
 function etiqueter(table) {
   const tete = [];
@@ -15,8 +19,12 @@ function etiqueter(table) {
   }
 }
 
-new MutationObserver(() => {
+function etiqueterTout() {
+  if (!etroit.matches) return;
   const tables = new Set();
   for (const td of document.querySelectorAll('table.stk td:not([data-l])')) tables.add(td.closest('table'));
   tables.forEach(etiqueter);
-}).observe(document.documentElement, { childList: true, subtree: true });
+}
+
+new MutationObserver(etiqueterTout).observe(document.documentElement, { childList: true, subtree: true });
+etroit.addEventListener('change', etiqueterTout);

@@ -87,9 +87,9 @@ function mettreDeCote(text) {
 
 function reparer() {
   if (!isMap(S.data)) S.data = {};
+  if (!isMap(S.data[S.cur]) || !S.companies.some((c) => c.id === S.cur)) S.cur = S.companies[0].id;
   // A company without its dataset would break every view: it gets an empty one.
   for (const c of S.companies) if (!isMap(S.data[c.id])) S.data[c.id] = datasetVide();
-  if (!S.companies.some((c) => c.id === S.cur)) S.cur = S.companies[0].id;
   if (!isMap(S.prefs)) S.prefs = {};
 }
 

@@ -87,7 +87,7 @@ export function modal(titre, corps, boutons, taille = '') {
         const r = b.f ? await toutOuRien(() => b.f(ov)) : undefined;
         if (r !== false) fermer();
       } catch (e) {
-        signaler(e);
+        toast(e?.message ?? String(e));
       }
     });
     bar.append(el);
@@ -147,16 +147,32 @@ export function readF(root) {
 
 const numCls = (c) => (c?.n ? ' class="n"' : '');
 const cellule = (c, row) => (c.h ? c.h(row) : esc(c.f ? c.f(row) : row[c.k]));
+const HAUTEUR_LIGNE = 38;
+
+// The table markup around rows already built. With `o.bloc`, long tables are cut into blocks of
+// that many rows that the browser lays out only once they come into view (`o.colgroup` keeps
+// their columns aligned); every row stays in the page, for printing and for the phone layout.
+export function corpsTable(entete, lignes, o = {}) {
+  const cls = `tbl${o.stack === false ? '' : ' stk'}${o.cls ? ' ' + o.cls : ''}`;
+  const morceau = (rows, dernier) => `<table class="${cls}">${o.colgroup ?? ''}<thead>${entete}</thead>`
+    + `<tbody>${rows.join('')}</tbody>${dernier ? o.pied ?? '' : ''}</table>`;
+  if (!o.bloc || lignes.length <= o.bloc) return `<div class="scroll">${morceau(lignes, true)}</div>`;
+  const blocs = [];
+  for (let i = 0; i < lignes.length; i += o.bloc) {
+    const rows = lignes.slice(i, i + o.bloc);
+    blocs.push(`<div class="cv" style="contain-intrinsic-size:auto ${rows.length * HAUTEUR_LIGNE}px">`
+      + `${morceau(rows, i + o.bloc >= lignes.length)}</div>`);
+  }
+  return `<div class="scroll blocs">${blocs.join('')}</div>`;
+}
 
 export function table(cols, rows, o = {}) {
   if (!rows.length) return `<div class="empty">${esc(o.empty ?? 'Aucun élément pour le moment.')}</div>`;
   const k = o.click && act((el) => o.click(rows[el.dataset.i], Number(el.dataset.i)));
   const tr = k ? (i) => `<tr class="k" tabindex="0" data-a="${k}" data-i="${i}">` : () => '<tr>';
   const body = rows.map((row, i) => tr(i) + cols.map((c) => `<td${numCls(c)}>${cellule(c, row)}</td>`).join('') + '</tr>');
-  const foot = o.foot ? `<tfoot><tr>${o.foot.map((t, i) => `<td${numCls(cols[i])}>${esc(t)}</td>`).join('')}</tr></tfoot>` : '';
-  return `<div class="scroll"><table class="tbl${o.stack === false ? '' : ' stk'}">`
-    + `<thead><tr>${cols.map((c) => `<th${numCls(c)}>${esc(c.l)}</th>`).join('')}</tr></thead>`
-    + `<tbody>${body.join('')}</tbody>${foot}</table></div>`;
+  const pied = o.foot ? `<tfoot><tr>${o.foot.map((t, i) => `<td${numCls(cols[i])}>${esc(t)}</td>`).join('')}</tr></tfoot>` : '';
+  return corpsTable(`<tr>${cols.map((c) => `<th${numCls(c)}>${esc(c.l)}</th>`).join('')}</tr>`, body, { ...o, pied });
 }
 
 const TAG_ROUGE = ['En retard', 'Refusé', 'Perdu'];

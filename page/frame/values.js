@@ -31,8 +31,10 @@ export function num(v) {
 export function fmt(x) {
   const n = r2(x === undefined || x === null || Number.isNaN(Number(x)) ? 0 : x);
   const [ent, dec] = Math.abs(n).toFixed(2).split('.');
-  const groups = ent.replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
-  return (n < 0 ? '-' : '') + groups + ',' + dec;
+  let i = ent.length % 3 || 3;
+  let groupes = ent.slice(0, i);
+  for (; i < ent.length; i += 3) groupes += ' ' + ent.slice(i, i + 3);
+  return (n < 0 ? '-' : '') + groupes + ',' + dec;
 }
 
 export const dh = (x) => fmt(x) + ' DH';

@@ -1,0 +1,27 @@
+// Opens pages in headless Chromium for the benchmarks, with a given state stored beforehand.
+
+import { readFileSync } from 'node:fs';
+import { launch, open } from '../tests/browser/harness.js';
+
+export { launch, open };
+
+export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+// The page opened on `hash` with `state` stored under the page's key before it loads.
+export async function ouvrirAvec(browser, state, hash = '') {
+  const page = await open(browser, {});
+  await page.evaluate((s) => localStorage.setItem('varnokcompta.v1', s), state);
+  await page.goto(page.url().split('#')[0] + (hash ? '#' + hash : ''));
+  await page.reload();
+  await page.waitForSelector('#main h1');
+  return page;
+}
+
+// Time from a route change to the next frame painted, in milliseconds.
+export const dessiner = (page, hash) => page.evaluate((h) => new Promise((done) => {
+  const t0 = performance.now();
+  addEventListener('hashchange', () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)), { once: true });
+  location.hash = h;
+}), hash);
+
+export const lireEtat = (fichier) => readFileSync(fichier, 'utf8');

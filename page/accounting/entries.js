@@ -1,0 +1,82 @@
+// Manual journal entries: the journal's selection, saving the entry form, balancing it, templates.
+
+import { r2, cents, dh } from '../frame/values.js';
+import { D } from '../frame/state.js';
+import { exige } from '../frame/actions.js';
+import { post, dateOuverte, verrou, verifierLignes, trace, totalDebit } from './posting.js';
+
+const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
+const parTexte = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+
+// The entries of the journal view: in the period, of the journal, matching the search; latest first.
+export function ecrituresJournal({ du, au, j, q }) {
+  const cherche = (q ?? '').toLowerCase();
+  return D().ecr
+    .filter((e) => e.date >= du && e.date <= au && (!j || e.j === j) && (!cherche || texteRecherche(e).includes(cherche)))
+    .sort((a, b) => parTexte(b.date, a.date) || parTexte(b.num, a.num));
+}
+
+export function totauxJournal(entrees) {
+  let d = 0;
+  let cr = 0;
+  for (const e of entrees) for (const l of e.lignes) {
+    d += l.d;
+    cr += l.cr;
+  }
+  return { d: r2(d), cr: r2(cr) };
+}
+
+export const ligneVide = () => ({ c: '', l: '', d: 0, cr: 0, sec: '' });
+
+const aUnCompte = (l) => String(l.c ?? '').trim() !== '';
+const estVide = (l) => !aUnCompte(l) && !l.d && !l.cr;
+
+// Puts the gap on the last line without amounts, added when there is none.
+export function equilibrer(lignes) {
+  let cible = lignes.findLast((l) => !l.d && !l.cr);
+  if (!cible) lignes.push((cible = ligneVide()));
+  const ecart = lignes.reduce((s, l) => s + cents(l.d) - cents(l.cr), 0);
+  if (ecart < 0) cible.d = -ecart / 100;
+  if (ecart > 0) cible.cr = ecart / 100;
+}
+
+function compteConnu(c) {
+  const d = D();
+  return (d.comptes ?? []).some((a) => a.c === c) || (d.tiers ?? []).some((t) => t.compte === c);
+}
+
+// Saves the working copy of the entry form, as a new entry or over the entry `id`.
+export function enregistrerEcr(w, id) {
+  const lignes = w.lignes.filter((l) => !estVide(l)).map((l) => ({ ...l, c: String(l.c ?? '').trim() }));
+  dateOuverte(w.date);
+  verifierLignes(lignes);
+  exige(w.lib, 'Donnez un libellé.');
+  const inconnu = lignes.find((l) => !compteConnu(l.c));
+  exige(!inconnu, `Compte inconnu : ${inconnu?.c}. Ajoutez-le au plan comptable.`);
+  if (!id) return post(w.j, w.date, w.lib, w.piece, lignes.map((l) => ({ ...l })), '');
+  const e = D().ecr.find((x) => x.id === id);
+  verrou(e.date);
+  verrou(w.date);
+  trace('Modification', `${e.num} · ${e.lib} → ${w.lib} · ${dh(totalDebit(lignes))}`);
+  Object.assign(e, {
+    j: w.j, date: w.date, lib: w.lib, piece: w.piece,
+    lignes: lignes.map((l) => ({ c: l.c, l: l.l, d: r2(l.d), cr: r2(l.cr), sec: l.sec })),
+  });
+  return id;
+}
+
+export function supprimerEcr(id) {
+  const d = D();
+  const e = d.ecr.find((x) => x.id === id);
+  verrou(e.date);
+  trace('Suppression', `${e.num} · ${e.lib}`);
+  d.ecr = d.ecr.filter((x) => x !== e);
+}
+
+export function enregistrerModele(w) {
+  const lignes = w.lignes.filter(aUnCompte);
+  exige(w.lib && lignes.length >= 2, 'Saisissez un libellé et deux comptes au moins.');
+  const modeles = (D().modeles ??= []);
+  exige(!modeles.some((m) => m.lib === w.lib && m.j === w.j), 'Modèle existant. Choisissez un autre libellé.');
+  modeles.push({ lib: w.lib, j: w.j, lignes: lignes.map((l) => ({ c: l.c, l: l.l, d: 0, cr: 0, sec: l.sec })) });
+}

@@ -1,0 +1,178 @@
+// The journal view, the entry form and the entry templates.
+
+import { esc, fmt, dh, dfr, today, cents, num } from '../frame/values.js';
+import { S, D, SOC, save } from '../frame/state.js';
+import { act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table } from '../frame/toolkit.js';
+import { V, head, route } from '../frame/shell.js';
+import { JOURNAUX } from './chart.js';
+import { verrou, verrouLien } from './posting.js';
+import { periode } from './period.js';
+import { barPeriode } from './period-view.js';
+import { ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, enregistrerModele } from './entries.js';
+
+const montant = (x) => (x ? fmt(x) : '');
+
+function consulter(e) {
+  modal(`Consultation · ${e.num}`,
+    `<p>${esc(e.lib)} · ${esc(dfr(e.date))}</p>`
+    + table([
+      { l: 'Compte', k: 'c' }, { l: 'Libellé', k: 'l' },
+      { l: 'Débit', n: 1, f: (l) => fmt(l.d) }, { l: 'Crédit', n: 1, f: (l) => fmt(l.cr) },
+    ], e.lignes)
+    + '<p class="muted">Écriture automatique ou clôturée en lecture seule.</p>',
+    [{ l: 'Fermer' }]);
+}
+
+const optionsJournal = (j) => Object.entries(JOURNAUX)
+  .map(([k, nom]) => `<option value="${k}"${k === j ? ' selected' : ''}>${esc(nom)}</option>`).join('');
+
+function ligneForm(l) {
+  const sec = optsSec().map(([v, n]) => `<option value="${esc(v)}"${v === (l.sec ?? '') ? ' selected' : ''}>${esc(n)}</option>`).join('');
+  return `<tr data-ligne><td><input name="c" list="dl-c" value="${esc(l.c)}" aria-label="Compte"></td>`
+    + `<td><input name="l" value="${esc(l.l)}" aria-label="Libellé"></td>`
+    + `<td><input type="number" name="d" step="any" inputmode="decimal" value="${l.d || ''}" aria-label="Débit"></td>`
+    + `<td><input type="number" name="cr" step="any" inputmode="decimal" value="${l.cr || ''}" aria-label="Crédit"></td>`
+    + `<td><select name="sec" aria-label="Section">${sec}</select></td></tr>`;
+}
+
+function corpsForm(w) {
+  return '<p class="muted hint">Entrée · cellule suivante   Ctrl + Entrée · enregistrer</p>'
+    + `<div class="form" data-entete><label><span>Journal</span><select name="j">${optionsJournal(w.j)}</select></label>`
+    + fld('Date', 'date', w.date, 'date') + fld('Pièce', 'piece', w.piece) + fld('Libellé', 'lib', w.lib, 'text', { w: true }) + '</div>'
+    + '<div class="scroll"><table class="tbl lines" data-lignes><thead><tr><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th><th>Section</th></tr></thead>'
+    + `<tbody>${w.lignes.map(ligneForm).join('')}</tbody></table></div>`
+    + `<p data-equilibre></p>${dlist()}`;
+}
+
+// The working copy as the form shows it now.
+function lireForm(ov, w) {
+  Object.assign(w, readF(ov.querySelector('[data-entete]')));
+  w.lignes = [...ov.querySelectorAll('tr[data-ligne]')].map(readF);
+}
+
+function afficherEquilibre(ov) {
+  const somme = (n) => [...ov.querySelectorAll(`tr[data-ligne] [name=${n}]`)].reduce((s, el) => s + cents(num(el.value)), 0);
+  const d = somme('d');
+  const cr = somme('cr');
+  const el = ov.querySelector('[data-equilibre]');
+  const texte = `Débit ${dh(d / 100)} · Crédit ${dh(cr / 100)} · `;
+  el.textContent = texte + (d === cr ? 'équilibrée' : `écart ${dh((d - cr) / 100)}`);
+  el.className = d === cr ? 'ok' : 'red';
+}
+
+function redessiner(ov, w) {
+  ov.querySelector('.mbody').innerHTML = corpsForm(w);
+  afficherEquilibre(ov);
+}
+
+// Enter walks through the line fields; Ctrl+Enter saves from anywhere in the dialog.
+function clavier(ov, ev) {
+  if (ev.key !== 'Enter') return;
+  if (ev.ctrlKey) {
+    ev.preventDefault();
+    ov.querySelector('.acts button.p').click();
+    return;
+  }
+  const lignes = ov.querySelector('[data-lignes]');
+  if (!lignes?.contains(ev.target)) return;
+  ev.preventDefault();
+  const champs = [...lignes.querySelectorAll('input, select')];
+  champs[champs.indexOf(ev.target) + 1]?.focus();
+}
+
+const estModifiable = (e) => !e.src && !(SOC().cloture && e.date <= SOC().cloture);
+
+export function editEcr(e, modele) {
+  if (e && !estModifiable(e)) return consulter(e);
+  if (e) verrouLien(e);
+  const w = e ? structuredClone(e) : { j: S.prefs.jE || 'OD', date: today(), lib: '', piece: '', lignes: [ligneVide(), ligneVide()] };
+  if (modele) Object.assign(w, { j: modele.j, lib: modele.lib, lignes: structuredClone(modele.lignes) });
+  const avecForm = (f) => (ov) => {
+    lireForm(ov, w);
+    return f(ov);
+  };
+  const boutons = [
+    { l: '+ Ligne', f: avecForm((ov) => { w.lignes.push(ligneVide()); redessiner(ov, w); return false; }) },
+    { l: 'Équilibrer', f: avecForm((ov) => { equilibrer(w.lignes); redessiner(ov, w); return false; }) },
+    { l: 'Enregistrer le modèle', f: avecForm(() => { enregistrerModele(w); save(); toast('Modèle enregistré sans les montants.'); return false; }) },
+    { l: 'Annuler' },
+    { l: 'Enregistrer', p: true, f: avecForm(() => { enregistrerEcr(w, e?.id); save(); route(); }) },
+  ];
+  if (e) boutons.splice(3, 0, { l: 'Supprimer', d: true, f: () => supprimer(e) });
+  const ov = modal(e ? `Écriture ${e.num}` : 'Nouvelle écriture', corpsForm(w), boutons);
+  ov.addEventListener('input', () => afficherEquilibre(ov));
+  ov.addEventListener('keydown', (ev) => clavier(ov, ev));
+  afficherEquilibre(ov);
+}
+
+async function supprimer(e) {
+  verrou(e.date);
+  if (!(await ask(`Supprimer l'écriture ${e.num} ?`, 'Supprimer', true))) return false;
+  supprimerEcr(e.id);
+  save();
+  route();
+}
+
+export function modeles() {
+  const liste = D().modeles ?? [];
+  const utiliser = (m) => act(() => { fermerDialogues(); editEcr(null, m); });
+  const retirer = (m) => act(async () => {
+    if (!(await ask('Supprimer ce modèle ?', 'Supprimer', true))) return;
+    D().modeles.splice(D().modeles.indexOf(m), 1);
+    save();
+    fermerDialogues();
+    route();
+  });
+  modal('Modèles de saisie', table([
+    { l: 'Journal', k: 'j' }, { l: 'Libellé', k: 'lib' }, { l: 'Lignes', n: 1, f: (m) => m.lignes.length },
+    { l: '', h: (m) => `<button type="button" class="s" data-a="${utiliser(m)}">Utiliser</button> <button type="button" class="s d" data-a="${retirer(m)}">Supprimer</button>` },
+  ], liste, { empty: 'Dans Nouvelle écriture, renseignez les comptes et le libellé, puis choisissez Enregistrer le modèle.' }),
+  [{ l: 'Fermer' }]);
+}
+
+const COLONNES_CSV = [
+  { l: 'Journal', k: 'j' }, { l: 'Date', k: 'date' }, { l: 'N°', k: 'num' }, { l: 'Pièce', k: 'piece' }, { l: 'Compte', k: 'c' },
+  { l: 'Libellé', f: (r) => r.l || r.lib }, { l: 'Débit', k: 'd' }, { l: 'Crédit', k: 'cr' }, { l: 'Section', k: 'sec' },
+];
+const lignesCsv = (entrees) => entrees.flatMap((e) => e.lignes.map((l) => ({ ...l, j: e.j, date: e.date, num: e.num, piece: e.piece, lib: e.lib })));
+
+// The amount columns are aligned by position (see the style sheet): a class on every cell would
+// double the time the browser takes to read a year of entries.
+const COLS = '<colgroup><col style="width:7.5em"><col style="width:9.5em"><col style="width:7em"><col><col style="width:9em"><col style="width:9em"></colgroup>';
+
+function lignesTable(entrees) {
+  const sections = new Map((D().sections ?? []).map((s) => [s.id, s.nom]));
+  const ouvrir = act((el) => editEcr(entrees[el.dataset.i]));
+  const rows = [];
+  entrees.forEach((e, i) => {
+    rows.push(`<tr tabindex="0" data-a="${ouvrir}" data-i="${i}"><td>${dfr(e.date)}</td><td>${esc(e.num)}</td>`
+      + `<td colspan="4">${esc(e.lib)}${e.src ? ' ' + pill('auto', 'g') : ''}</td></tr>`);
+    for (const l of e.lignes) {
+      const sec = l.sec && sections.has(l.sec) ? ' ' + pill(sections.get(l.sec)) : '';
+      rows.push(`<tr><td colspan="2"></td><td>${esc(l.c)}</td><td>${esc(l.l)}${sec}</td><td>${montant(l.d)}</td><td>${montant(l.cr)}</td></tr>`);
+    }
+  });
+  return rows;
+}
+
+function vueEcritures() {
+  const filtre = () => ecrituresJournal({ ...periode('pE'), j: S.prefs.jE, q: S.prefs.jQuery });
+  const entrees = filtre();
+  const t = totauxJournal(entrees);
+  const ecart = cents(t.d) !== cents(t.cr) ? ` · ÉCART ${dh(t.d - t.cr)}` : '';
+  const chercher = act((el) => { S.prefs.jQuery = el.value.trim(); route(); });
+  const journal = act((el) => { S.prefs.jE = el.value; save(); route(); });
+  const selectJournal = `<select aria-label="Journal" data-c="${journal}"><option value="">Tous les journaux</option>`
+    + Object.entries(JOURNAUX).map(([k, n]) => `<option value="${k}"${k === S.prefs.jE ? ' selected' : ''}>${esc(`${k} · ${n}`)}</option>`).join('')
+    + '</select>';
+  const entete = '<tr><th>Date</th><th>N°</th><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th></tr>';
+  return head('Journaux et écritures', `${entrees.length} écriture(s) · débit ${dh(t.d)} · crédit ${dh(t.cr)}${ecart}`,
+    `<button type="button" class="p" data-a="${act(() => editEcr())}">Nouvelle écriture</button>`
+    + `<button type="button" data-a="${act(modeles)}">Modèles</button>`
+    + exportBtn('Journal', () => lignesCsv(filtre()), COLONNES_CSV))
+    + barPeriode('pE', `<input type="search" placeholder="N°, compte, pièce, libellé…" aria-label="Rechercher dans les écritures" value="${esc(S.prefs.jQuery ?? '')}" data-c="${chercher}">${selectJournal}`)
+    + (entrees.length ? corpsTable(entete, lignesTable(entrees), { bloc: 120, colgroup: COLS, cls: 'jrn' })
+      : '<div class="empty">Aucune écriture sur la période.</div>');
+}
+
+V.ecritures = { t: 'Journaux et écritures', r: vueEcritures };

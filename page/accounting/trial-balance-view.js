@@ -1,0 +1,46 @@
+// The trial balance: movements and balances per account, grouped by class.
+
+import { esc, fmt } from '../frame/values.js';
+import { S, save } from '../frame/state.js';
+import { act, corpsTable, exportBtn } from '../frame/toolkit.js';
+import { V, head, go } from '../frame/shell.js';
+import { compteLib } from './chart.js';
+import { balance, balanceParClasse } from './ledgers.js';
+import { periode } from './period.js';
+import { barPeriode } from './period-view.js';
+
+const montant = (x) => (x ? fmt(x) : '');
+const debiteur = (r) => Math.max(r.s, 0);
+const crediteur = (r) => Math.max(-r.s, 0);
+
+const COLONNES_CSV = [
+  { l: 'Compte', k: 'c' }, { l: 'Intitulé', f: (r) => compteLib(r.c) }, { l: 'Débit', k: 'd' }, { l: 'Crédit', k: 'cr' },
+  { l: 'Solde débiteur', x: debiteur }, { l: 'Solde créditeur', x: crediteur },
+];
+
+const cellules = (t) => [t.d, t.cr, t.sd, t.sc].map((x) => `<td class="n">${fmt(x)}</td>`).join('');
+
+function vueBalance() {
+  const p = periode('pB');
+  const rows = balance(p.du, p.au);
+  const { groupes, total } = balanceParClasse(rows);
+  const ouvrir = act((el) => {
+    S.prefs.gC = el.dataset.compte;
+    S.prefs.pG = { du: p.du, au: p.au };
+    save();
+    go('grandlivre');
+  });
+  const lignes = groupes.flatMap((g) => [
+    ...g.rows.map((r) => `<tr class="k" tabindex="0" data-a="${ouvrir}" data-compte="${esc(r.c)}"><td>${esc(r.c)}</td><td>${esc(compteLib(r.c))}</td>`
+      + `<td class="n">${montant(r.d)}</td><td class="n">${montant(r.cr)}</td><td class="n">${montant(debiteur(r))}</td><td class="n">${montant(crediteur(r))}</td></tr>`),
+    `<tr class="t"><td colspan="2">Total classe ${esc(g.classe)}</td>${cellules(g.tot)}</tr>`,
+  ]);
+  const entete = '<tr><th>Compte</th><th>Intitulé</th><th class="n">Débit</th><th class="n">Crédit</th><th class="n">Solde débiteur</th><th class="n">Solde créditeur</th></tr>';
+  return head('Balance générale', 'Mouvements et soldes par compte', exportBtn('Balance', () => balance(periode('pB').du, periode('pB').au), COLONNES_CSV))
+    + barPeriode('pB')
+    + (rows.length
+      ? corpsTable(entete, lignes, { pied: `<tfoot><tr><td colspan="2">Total général</td>${cellules(total)}</tr></tfoot>` })
+      : '<div class="empty">Aucun mouvement sur la période.</div>');
+}
+
+V.balance = { t: 'Balance', r: vueBalance };

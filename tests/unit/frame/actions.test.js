@@ -1,0 +1,70 @@
+import { test, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import { KEY, S, D, SOC, save, ErreurSauvegarde } from '../../../page/frame/state.js';
+import { exige, toutOuRien } from '../../../page/frame/actions.js';
+import { startEmpty } from '../helpers/memory-storage.js';
+
+const REFUS = 'Montant à régler supérieur au reste dû.';
+const company = () => JSON.stringify({ soc: SOC(), data: D() });
+
+// The first steps of a typical action: a new third party, a counter and a renamed company.
+function changer() {
+  D().tiers.push({ id: 't1', nom: 'Atlas Négoce', compte: '34210001' });
+  D().seq.facture2026 = 4;
+  SOC().nom = 'Autre nom';
+}
+
+test('exige throws the message when the condition fails, and nothing otherwise', () => {
+  for (const falsy of [false, 0, '', null, undefined]) {
+    assert.throws(() => exige(falsy, REFUS), (e) => e instanceof Error && e.message === REFUS, String(falsy));
+  }
+  for (const truthy of [true, 1, 'oui', {}]) assert.equal(exige(truthy, REFUS), undefined);
+});
+
+describe('toutOuRien', () => {
+  test('a step refused after changes puts the company back exactly as it was', () => {
+    startEmpty();
+    const avant = company();
+    assert.throws(() => toutOuRien(() => { changer(); exige(false, REFUS); }), { message: REFUS });
+    assert.equal(company(), avant);
+  });
+
+  test('a rejected asynchronous action puts the company back too', async () => {
+    startEmpty();
+    const avant = company();
+    await assert.rejects(toutOuRien(async () => {
+      changer();
+      await null;
+      exige(false, REFUS);
+    }), { message: REFUS });
+    assert.equal(company(), avant);
+  });
+
+  test('a refusal before any change keeps the very records that open dialogs hold', () => {
+    startEmpty();
+    const [soc, data, comptes] = [SOC(), D(), D().comptes];
+    assert.throws(() => toutOuRien(() => exige(false, REFUS)));
+    assert.equal(SOC(), soc);
+    assert.equal(S.data[S.cur], data);
+    assert.equal(D().comptes, comptes);
+  });
+
+  // Only an export can save the user's work once the storage refuses it.
+  test('a failed save keeps the changes in memory', () => {
+    const storage = startEmpty();
+    storage.setItem(KEY, '{"v":1}');
+    assert.throws(() => toutOuRien(() => { changer(); save(); }), ErreurSauvegarde);
+    assert.equal(SOC().nom, 'Autre nom');
+    assert.equal(D().tiers.length, 1);
+  });
+
+  test('a successful action keeps its changes and gives its result, synchronous or not', async () => {
+    startEmpty();
+    assert.equal(toutOuRien(() => { changer(); return 'ok'; }), 'ok');
+    const apres = company();
+    assert.equal(await toutOuRien(async () => { D().seq.bcf2026 = 1; return 'ok'; }), 'ok');
+    assert.equal(SOC().nom, 'Autre nom');
+    assert.equal(D().seq.bcf2026, 1);
+    assert.notEqual(company(), apres);
+  });
+});

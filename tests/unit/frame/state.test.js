@@ -1,0 +1,264 @@
+import { test, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  KEY, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
+  dernierEtat, saveWarn,
+} from '../../../page/frame/state.js';
+import { planBase } from '../../../page/accounting/chart.js';
+import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
+
+const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
+const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
+const annee = () => new Date().getFullYear();
+
+const refusedWith = (message) => (e) => e instanceof ErreurSauvegarde && e.message === message;
+
+// A state as an earlier release stored it: companies a, b… each with a small dataset.
+function stored(ids, extra = {}) {
+  const companies = ids.map((id) => ({ id, nom: `Société ${id}`, exercice: 2025 }));
+  const data = Object.fromEntries(ids.map((id) => [id, { comptes: [{ c: '3421', l: 'Clients' }], ecr: [], tiers: [] }]));
+  return { v: 1, cur: ids[0], companies, data, demo: false, prefs: {}, ...extra };
+}
+
+function loadFrom(state, options) {
+  const text = typeof state === 'string' ? state : JSON.stringify(state);
+  const storage = memoryStorage({ [KEY]: text }, options);
+  useStorage(storage);
+  load();
+  return { storage, text };
+}
+
+// The dataset a new company starts with; the treasury accounts' identifiers are the only free values.
+const datasetNeuf = (banques) => ({
+  comptes: planBase(), tiers: [], articles: [], docs: [], ecr: [], mvts: [],
+  banques: [
+    { id: banques[0].id, nom: 'Banque principale', c: '5141', rib: '' },
+    { id: banques[1].id, nom: 'Caisse', c: '5161', rib: '' },
+  ],
+  releves: [], sal: [], bull: [], conges: [], immos: [], frais: [], opp: [], noms: [], ofs: [], sections: [], seq: {},
+});
+
+describe('first start', () => {
+  test('with nothing stored, one company "Ma société" is created, current, and stored silently', () => {
+    const storage = startEmpty();
+    assert.equal(S.companies.length, 1);
+    assert.equal(SOC().nom, 'Ma société');
+    assert.equal(S.cur, S.companies[0].id);
+    assert.equal(D().comptes.length, 123);
+    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+    assert.equal(dernierEtat, storage.items.get(KEY));
+    assert.equal(saveWarn, false);
+  });
+
+  test('a storage that cannot be read still gives a working company, with the save warning on', () => {
+    useStorage(memoryStorage({}, { unreadable: true }));
+    load();
+    assert.equal(SOC().nom, 'Ma société');
+    assert.equal(saveWarn, true);
+  });
+});
+
+describe('reading a stored state', () => {
+  test('a valid state is taken as it is, without writing anything', () => {
+    const { storage, text } = loadFrom(stored(['a', 'b'], { cur: 'b', ma21: true, prefs: { pq: '34' } }));
+    assert.deepEqual(S, JSON.parse(text));
+    assert.equal(dernierEtat, text);
+    assert.deepEqual(storage.writes, []);
+  });
+
+  test('a current company without a dataset gives way to the first company', () => {
+    for (const cur of ['inconnue', 'b']) {
+      const state = stored(['a', 'b'], { cur, ma21: true });
+      delete state.data.b;
+      loadFrom(state);
+      assert.equal(S.cur, 'a', `cur ${cur}`);
+    }
+  });
+
+  test('absent preferences become an empty map', () => {
+    const state = stored(['a'], { ma21: true });
+    delete state.prefs;
+    loadFrom(state);
+    assert.deepEqual(S.prefs, {});
+  });
+});
+
+describe('one-time migration of shared legacy settings', () => {
+  const legacy = { creditTVA: '1 500,50', is: { taux: 20, acomptes: [1, 2, 3, 4], confirm: true } };
+
+  test('with one company, the VAT credit and the tax settings of its fiscal year move into its dataset', () => {
+    const { storage, text } = loadFrom(stored(['a'], { prefs: { ...legacy, pq: 'x' } }));
+    assert.equal(D().creditInitial, 1500.5);
+    // The company's fiscal year (2025), not the calendar year.
+    assert.deepEqual(D().fiscalite, { 2025: { taux: 20, acomptes: [1, 2, 3, 4], confirm: false } });
+    assert.equal(S.ma21, true);
+    assert.deepEqual(S.prefs, { ...legacy, pq: 'x' });
+    // The migration is stored by the next save only.
+    assert.equal(storage.items.get(KEY), text);
+    save();
+    assert.equal(JSON.parse(storage.items.get(KEY)).ma21, true);
+  });
+
+  test('a VAT credit already set is kept, 0 included; an absent or null one takes the legacy credit', () => {
+    const cases = [[0, 0], [250, 250], [null, 1500.5], [undefined, 1500.5]];
+    for (const [avant, apres] of cases) {
+      const state = stored(['a'], { prefs: { creditTVA: legacy.creditTVA } });
+      if (avant !== undefined) state.data.a.creditInitial = avant;
+      loadFrom(state);
+      assert.equal(D().creditInitial, apres, `creditInitial ${avant}`);
+    }
+    loadFrom(stored(['a']));
+    assert.equal(D().creditInitial, 0, 'no legacy credit at all');
+  });
+
+  test('with two companies nothing is copied and both are flagged for review', () => {
+    loadFrom(stored(['a', 'b'], { prefs: legacy }));
+    for (const id of ['a', 'b']) {
+      const d = S.data[id];
+      assert.equal(d.revoirMigration, true, id);
+      assert.equal(d.creditInitial, undefined, id);
+      assert.equal(d.fiscalite, undefined, id);
+    }
+    assert.equal(S.ma21, true);
+  });
+
+  test('with two companies and no legacy settings nobody is flagged', () => {
+    loadFrom(stored(['a', 'b']));
+    assert.equal(S.data.a.revoirMigration, undefined);
+    assert.equal(S.data.b.revoirMigration, undefined);
+  });
+
+  test('a state already migrated is not migrated again', () => {
+    const { text } = loadFrom(stored(['a'], { prefs: legacy, ma21: true }));
+    assert.deepEqual(S, JSON.parse(text));
+  });
+});
+
+describe('an unreadable stored text', () => {
+  const unreadable = [
+    'pas du JSON {', 'null', '[]', '"texte"',
+    JSON.stringify({ ...stored(['a']), v: undefined }),
+    JSON.stringify({ ...stored(['a']), v: 0 }),
+    JSON.stringify({ v: 1, cur: 'a', data: {} }),
+    JSON.stringify(stored([])),
+  ];
+
+  test('is copied aside, under a dated key, before the fresh company replaces it', () => {
+    for (const text of unreadable) {
+      const { storage } = loadFrom(text);
+      const aside = [...storage.items.keys()].filter((k) => k.startsWith('varnokcompta.v1.illisible'));
+      assert.equal(aside.length, 1, text);
+      assert.match(aside[0], /\d{4}-\d{2}-\d{2}/);
+      assert.equal(storage.items.get(aside[0]), text);
+      assert.deepEqual(storage.writes, [aside[0], KEY], text);
+      assert.equal(storage.items.get(KEY), JSON.stringify(S));
+      assert.equal(SOC().nom, 'Ma société');
+    }
+  });
+
+  test('is never overwritten when its copy could not be made', () => {
+    const text = 'pas du JSON {';
+    const { storage } = loadFrom(text, { refuses: (k) => k !== KEY });
+    assert.equal(storage.items.get(KEY), text);
+    assert.equal(saveWarn, true);
+    assert.throws(() => save(), refusedWith(INDISPONIBLE));
+    save(true);
+    assert.equal(storage.items.get(KEY), text);
+    assert.deepEqual(storage.writes, []);
+  });
+});
+
+describe('saving', () => {
+  test('writes the whole state and clears the warning of an earlier failure', () => {
+    const storage = startEmpty();
+    storage.full = true;
+    save(true);
+    assert.equal(saveWarn, true);
+    storage.full = false;
+    SOC().nom = 'Atlas Négoce';
+    save();
+    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+    assert.equal(dernierEtat, storage.items.get(KEY));
+    assert.equal(saveWarn, false);
+  });
+
+  test('refuses to overwrite what another tab stored, and keeps refusing', () => {
+    const other = (storage) => storage.setItem(KEY, JSON.stringify({ ...S, demo: true }));
+    const cleared = (storage) => storage.removeItem(KEY);
+    for (const change of [other, cleared]) {
+      const storage = startEmpty();
+      change(storage);
+      const theirs = storage.items.get(KEY);
+      SOC().nom = 'Changement local';
+      assert.throws(() => save(), refusedWith(CONFLIT), change.name);
+      assert.equal(saveWarn, true);
+      assert.throws(() => save(), refusedWith(CONFLIT), change.name);
+      assert.equal(storage.items.get(KEY), theirs);
+      assert.equal(SOC().nom, 'Changement local');
+    }
+  });
+
+  test('a full storage keeps the stored text and reports it', () => {
+    const storage = startEmpty();
+    const before = storage.items.get(KEY);
+    storage.full = true;
+    SOC().nom = 'Changement local';
+    assert.throws(() => save(), refusedWith(INDISPONIBLE));
+    assert.equal(saveWarn, true);
+    assert.equal(storage.items.get(KEY), before);
+  });
+
+  test('a silent save that fails returns normally and only raises the warning', () => {
+    const storage = startEmpty();
+    storage.full = true;
+    assert.equal(save(true), undefined);
+    assert.equal(saveWarn, true);
+  });
+});
+
+describe('companies and fiscal year', () => {
+  test('nouvelEtat leaves an empty state with no current company', () => {
+    loadFrom(stored(['a'], { ma21: true, demo: true, prefs: { pq: '6' } }));
+    nouvelEtat();
+    assert.equal(S.v, 1);
+    assert.ok(!S.cur);
+    assert.deepEqual([S.companies, S.data, S.demo, S.prefs], [[], {}, false, {}]);
+    assert.equal('ma21' in S, false);
+  });
+
+  test('societeVide adds a company with the defaults of a new company, without selecting or saving it', () => {
+    const storage = startEmpty();
+    nouvelEtat();
+    const id = societeVide();
+    assert.equal(S.cur, '');
+    assert.deepEqual(S.companies, [{
+      id, nom: 'Nouvelle société', forme: 'SARL', capital: 100000,
+      ice: '', if_: '', rc: '', patente: '', cnss: '', adresse: '', ville: '', tel: '', email: '', rib: '', banque: '',
+      exercice: annee(), regime: 'encaissement', periodicite: 'mensuelle',
+      mentions: 'Pénalités de retard : taux légal en vigueur (loi 69-21 sur les délais de paiement).',
+      logo: '', delai: 60,
+    }]);
+    const d = S.data[id];
+    assert.deepEqual(d, datasetNeuf(d.banques));
+    assert.equal(new Set([id, d.banques[0].id, d.banques[1].id]).size, 3);
+    assert.deepEqual(storage.writes, [KEY], 'only the first start wrote');
+  });
+
+  test('two new companies share no record of the chart', () => {
+    nouvelEtat();
+    const a = societeVide('A');
+    const b = societeVide('B');
+    S.data[a].comptes[0].l = 'Renommé';
+    assert.equal(S.data[b].comptes[0].l, 'Capital social');
+    assert.equal(S.companies[0].nom, 'A');
+  });
+
+  test('exercice runs from 1 January to 31 December of the company year, else of the calendar year', () => {
+    startEmpty();
+    const y = annee();
+    for (const [value, expected] of [[2025, 2025], ['', y], [0, y], [undefined, y]]) {
+      SOC().exercice = value;
+      assert.deepEqual(exercice(), { y: expected, du: `${expected}-01-01`, au: `${expected}-12-31` }, `exercice ${value}`);
+    }
+  });
+});

@@ -1,0 +1,142 @@
+import { test, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import {
+  MOIS, MOISL, r2, cents, num, fmt, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
+} from '../../../page/frame/values.js';
+
+// Each case is [input, expected]; array inputs are spread so that two-argument functions share the loop.
+function cases(fn, table) {
+  for (const [input, expected] of table) {
+    const args = Array.isArray(input) ? input : [input];
+    assert.equal(fn(...args), expected, `${fn.name}(${args.map((a) => JSON.stringify(a)).join(', ')})`);
+  }
+}
+
+describe('amounts', () => {
+  test('r2 rounds to the centime, halves toward positive infinity, even for doubles just below the half', () => {
+    cases(r2, [
+      [1.005, 1.01], [2.675, 2.68], [1.0049999999, 1], [1.125, 1.13], [-1.125, -1.12], [-1.005, -1],
+      [0.125, 0.13], [-0.125, -0.12], [1234.5678, 1234.57], [19.99, 19.99], [0.1 + 0.2, 0.3],
+    ]);
+  });
+
+  test('r2 reads a text only when the whole of it is a decimal number with a point', () => {
+    cases(r2, [['', 0], ['1.5', 1.5], ['-2.675', -2.67], ['1,5', NaN], [' 1.5', NaN], ['12 DH', NaN], ['abc', NaN]]);
+  });
+
+  test('cents makes amounts that differ by binary noise equal', () => {
+    assert.equal(cents(0.1 + 0.2), cents(0.3));
+    assert.equal(cents(0.3), 30);
+    cases(cents, [[1.005, 101], [-1.005, -100], [19.99, 1999], [1234.565, 123457]]);
+  });
+
+  test('num reads what users type, whatever space separates the thousands', () => {
+    cases(num, [
+      ['1 234,56', 1234.56], ['1\u00A0234,56', 1234.56], ['1\u202F234,56', 1234.56], ['1\u2009234,56', 1234.56],
+      ['1\t234,56', 1234.56], ['\uFEFF1234,56', 1234.56], ['\n 12,5\r\n', 12.5],
+      ['12,5 DH', 12.5], ['1.234,56', 1.234], ['1,2,3', 1.2], [',5', 0.5], ['5.', 5], ['-12,5', -12.5], ['+3', 3],
+      ['1e3', 1000], ['2E-2', 0.02], ['1e', 1], ['12abc', 12], [42.5, 42.5],
+    ]);
+  });
+
+  test('num gives 0 when no finite number can be read', () => {
+    cases(num, [['abc', 0], ['', 0], [undefined, 0], [null, 0], ['Infinity', 0], ['-Infinity', 0], ['1e400', 0], ['-', 0], ['.', 0], [NaN, 0]]);
+  });
+
+  test('fmt groups thousands with an ordinary space and always shows two decimals', () => {
+    cases(fmt, [
+      [1234567.891, '1 234 567,89'], [1000, '1 000,00'], [999.999, '1 000,00'], [123456, '123 456,00'], [0.5, '0,50'],
+      [1.005, '1,01'], [-5, '-5,00'], [-1234.5, '-1 234,50'], [0, '0,00'], [undefined, '0,00'], [null, '0,00'],
+      [NaN, '0,00'], [-0.001, '0,00'],
+    ]);
+  });
+
+  test('dh appends the currency to the fmt text', () => {
+    cases(dh, [[0, '0,00 DH'], [1234.5, '1 234,50 DH'], [-3, '-3,00 DH']]);
+  });
+});
+
+describe('dates and months', () => {
+  test('pad writes two digits at least', () => {
+    cases(pad, [[5, '05'], [0, '00'], [12, '12'], [123, '123']]);
+  });
+
+  test('addDays crosses month ends, year ends and leap days', () => {
+    cases(addDays, [
+      [['2026-01-31', 1], '2026-02-01'], [['2026-03-01', -1], '2026-02-28'], [['2028-02-28', 1], '2028-02-29'],
+      [['2028-02-29', 1], '2028-03-01'], [['2100-02-28', 1], '2100-03-01'], [['2026-12-31', 1], '2027-01-01'],
+      [['2027-01-01', -1], '2026-12-31'], [['2026-03-10', -40], '2026-01-29'], [['2026-01-01', 365], '2027-01-01'],
+      [['2026-01-15', 0], '2026-01-15'],
+    ]);
+  });
+
+  test('daysBetween counts whole calendar days, negative when the later date comes first', () => {
+    cases(daysBetween, [
+      [['2026-03-28', '2026-03-30'], 2], [['2026-03-30', '2026-03-28'], -2], [['2026-01-01', '2027-01-01'], 365],
+      [['2028-01-01', '2029-01-01'], 366], [['2026-05-05', '2026-05-05'], 0],
+    ]);
+  });
+
+  // The device's zone is fixed when Node starts, so each zone needs a process of its own.
+  // These zones move their clocks on the night of 29 March 2026 (Beirut and the Azores at midnight).
+  test('day counts and day steps do not move with daylight saving, in any zone', () => {
+    const values = fileURLToPath(new URL('../../../page/frame/values.js', import.meta.url));
+    const script = `
+      const { addDays, daysBetween } = await import(${JSON.stringify(values)});
+      const offset = (d) => new Date(d + 'T12:00').getTimezoneOffset();
+      console.log(JSON.stringify({
+        shifts: offset('2026-03-28') !== offset('2026-03-30'),
+        between: [daysBetween('2026-03-28', '2026-03-30'), daysBetween('2026-03-30', '2026-03-28'), daysBetween('2026-10-24', '2026-10-26')],
+        steps: [addDays('2026-03-28', 1), addDays('2026-03-28', 2), addDays('2026-03-30', -1), addDays('2026-03-30', -2),
+          addDays('2026-03-01', 60), addDays('2026-10-24', 1), addDays('2026-10-26', -1)],
+      }));`;
+    for (const zone of ['Europe/Paris', 'Asia/Beirut', 'Atlantic/Azores']) {
+      const out = execFileSync(process.execPath, ['--input-type=module', '-e', script], { env: { ...process.env, TZ: zone }, encoding: 'utf8' });
+      assert.deepEqual(JSON.parse(out), {
+        shifts: true,
+        between: [2, -2, 2],
+        steps: ['2026-03-29', '2026-03-30', '2026-03-29', '2026-03-28', '2026-04-30', '2026-10-25', '2026-10-25'],
+      }, zone);
+    }
+  });
+
+  test('dfr shows dates and months day first, and nothing for an absent date', () => {
+    cases(dfr, [['2026-07-08', '08/07/2026'], ['2026-07', '07/2026'], ['', ''], [undefined, ''], [null, '']]);
+  });
+
+  test('month names and month headings are French', () => {
+    assert.deepEqual(MOIS, ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.']);
+    assert.deepEqual(MOISL, ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre']);
+    cases(moisTexte, [['2026-01', 'janvier 2026'], ['2026-08', 'août 2026'], ['2026-12', 'décembre 2026'], ['2027-02-15', 'février 2027']]);
+  });
+});
+
+describe('identifiers and escaping', () => {
+  test('uid is the time in base 36 followed by a few random base-36 digits', () => {
+    const before = Date.now();
+    const id = uid();
+    const after = Date.now();
+    assert.match(id, /^[0-9a-z]{9,13}$/);
+    const stamp = before.toString(36).length;
+    const t = parseInt(id.slice(0, stamp), 36);
+    assert.ok(t >= before && t <= after, `time part of ${id}`);
+    assert.ok(id.length - stamp <= 5);
+  });
+
+  test('uid gives a new identifier at each call, even within one millisecond', () => {
+    const ids = Array.from({ length: 300 }, uid);
+    assert.equal(new Set(ids).size, ids.length);
+    // Shorter identifiers only come from the rare random fractions with few base-36 digits.
+    assert.ok(ids.filter((id) => id.length === 13).length > 250);
+  });
+
+  test('esc neutralises the five markup characters and nothing else', () => {
+    cases(esc, [
+      [`<a href="x">Tom & Jerry's</a>`, '&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt;'],
+      ['&amp;', '&amp;amp;'], ['Société « Atlas » — 5 %', 'Société « Atlas » — 5 %'],
+      [undefined, ''], [null, ''], [0, '0'], [12.5, '12.5'],
+    ]);
+  });
+});

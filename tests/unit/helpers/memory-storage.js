@@ -1,0 +1,36 @@
+// An in-memory stand-in for the browser's local storage, able to fail the way a real one does.
+
+import { useStorage, load } from '../../../page/frame/state.js';
+
+const quotaError = () => new DOMException("Failed to execute 'setItem' on 'Storage': exceeded the quota.", 'QuotaExceededError');
+
+// `refuses(key)` says which writes hit the quota; setting `full` makes every write fail;
+// `unreadable` makes every read fail, as in a browser that denies storage to the page.
+export function memoryStorage(initial = {}, { refuses = () => false, unreadable = false } = {}) {
+  const items = new Map(Object.entries(initial));
+  return {
+    items,
+    full: false,
+    writes: [],
+    get length() { return items.size; },
+    key: (i) => [...items.keys()][i] ?? null,
+    getItem(k) {
+      if (unreadable) throw new DOMException('The operation is insecure.', 'SecurityError');
+      return items.has(k) ? items.get(k) : null;
+    },
+    setItem(k, v) {
+      if (this.full || refuses(k)) throw quotaError();
+      this.writes.push(k);
+      items.set(k, String(v));
+    },
+    removeItem(k) { items.delete(k); },
+  };
+}
+
+// One empty company, as a first start leaves it.
+export function startEmpty() {
+  const storage = memoryStorage();
+  useStorage(storage);
+  load();
+  return storage;
+}
