@@ -50,11 +50,16 @@ export function shell() {
     + '<select id="soc" aria-label="Société"></select>'
     + '<input id="q" type="search" aria-label="Rechercher" placeholder="Rechercher un client, un article, une facture…">'
     + '<span id="saveSt" class="muted small"></span>'
-    + '</header><div id="banner"></div><main id="main"></main></div></div>';
+    + '</header><div id="banner"></div><main id="main"></main></div></div><div id="voile"></div>';
   $('#soc').addEventListener('change', (ev) => lancer(changerSociete, ev.target.value));
   // A link to the view already shown changes no hash: the menu still has to close.
   $('#side').addEventListener('click', (ev) => {
     if (ev.target.closest('a[href^="#"]')) ouvrirMenu(false);
+  });
+  // The open menu on a phone covers the page: a tap beside it or Escape closes it.
+  $('#voile').addEventListener('click', () => ouvrirMenu(false));
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape' && !document.querySelector('.ov')) ouvrirMenu(false);
   });
   window.addEventListener('hashchange', () => {
     route();

@@ -23,10 +23,41 @@ export async function open(browser, { hash = '', viewport = { width: 1280, heigh
   page.on('pageerror', (e) => page.problems.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
   page.on('request', (r) => page.requests.push(r.url()));
+  // Every step of this page answers at once: a wait that runs long is a fault, not slowness.
+  page.setDefaultTimeout(5000);
   await page.goto(PAGE_URL + (hash ? '#' + hash : ''));
   await page.waitForSelector('#main');
   return page;
 }
 
-export const stored = (page) => page.evaluate(() => localStorage.getItem('varnokcompta.v1'));
+export const KEY = 'varnokcompta.v1';
+export const stored = (page) => page.evaluate((k) => localStorage.getItem(k), KEY);
+export const storedState = async (page) => JSON.parse(await stored(page));
 export const toastText = (page) => page.locator('#toast.on').textContent();
+export const toastShown = async (page) => (await page.locator('#toast.on').count()) > 0;
+// Hides the current message, so that a repeated one can be told from the one before.
+export const clearToast = (page) => page.evaluate(() => document.querySelector('#toast')?.classList.remove('on'));
+export const dialog = (page, name) => page.getByRole('dialog', { name, exact: true });
+
+// Replaces the whole local storage of the file origin, then loads the page again on it.
+export async function reloadWith(page, entries) {
+  await page.evaluate((e) => {
+    localStorage.clear();
+    for (const [k, v] of Object.entries(e)) localStorage.setItem(k, v);
+  }, entries);
+  await page.reload();
+  await page.waitForSelector('#main');
+}
+
+// Polls an assertion: a hash change or a dialog action redraws after the click has returned.
+export async function eventually(check, timeout = 3000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      return await check();
+    } catch (e) {
+      if (Date.now() > end) throw e;
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}

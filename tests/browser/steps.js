@@ -1,0 +1,38 @@
+// What a user does again and again in these tests: follow the menu, switch company, add an account.
+
+import assert from 'node:assert/strict';
+import { dialog, eventually } from './harness.js';
+
+const nav = (page) => page.getByRole('navigation', { name: 'Menu principal' });
+export const menuLinks = (page) => nav(page).getByRole('link');
+
+export async function openView(page, title) {
+  await nav(page).getByRole('link', { name: title, exact: true }).click();
+  await eventually(async () => assert.equal(await page.title(), `${title} · Varnok Compta`));
+}
+
+export const switcher = (page) => page.getByRole('combobox', { name: 'Société' });
+export const saveStatus = (page) => page.locator('#saveSt').textContent();
+export const subtitle = (page) => page.locator('#main .head p').textContent();
+// The texts of one column of the view's table, top to bottom (columns count from 1).
+export const column = (page, i) => page.locator(`#main tbody tr td:nth-child(${i})`).allTextContents();
+
+// Fills the new-account dialog and saves; the dialog is handed back for refusals, which keep it open.
+export async function newAccount(page, number, label) {
+  await page.getByRole('button', { name: 'Nouveau compte', exact: true }).click();
+  const dlg = dialog(page, 'Nouveau compte');
+  await dlg.getByLabel('Numéro').fill(number);
+  await dlg.getByLabel('Intitulé').fill(label);
+  await dlg.getByRole('button', { name: 'Enregistrer' }).click();
+  return dlg;
+}
+
+export async function newCompany(page, name) {
+  await switcher(page).selectOption('+');
+  const dlg = dialog(page, 'Nouvelle société');
+  await dlg.getByLabel('Raison sociale').fill(name);
+  await dlg.getByRole('button', { name: 'Créer' }).click();
+  return dlg;
+}
+
+export const accountsOf = (state) => state.data[state.cur].comptes;

@@ -1,0 +1,138 @@
+// The whole state lives under one local-storage key; these tests watch what the page writes there,
+// what it refuses to overwrite, and what it tells the user when it cannot save.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  launch, open, PAGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually,
+} from './harness.js';
+import { openView, newAccount, saveStatus, switcher, subtitle, column, accountsOf } from './steps.js';
+
+const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
+const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(() => browser.close());
+
+test('the page asks for nothing but its own file and raises no error, in the frame, a view or a dialog', async () => {
+  const page = await open(browser);
+  await openView(page, 'Plan comptable');
+  await newAccount(page, '61471', 'Frais bancaires divers');
+  await page.getByRole('button', { name: 'Export Excel (CSV)' }).click();
+  assert.deepEqual([...new Set(page.requests)], [PAGE_URL]);
+  assert.deepEqual(page.problems, []);
+});
+
+test('a first start stores its state silently, as the page holds it, and a reload leaves it alone', async () => {
+  const page = await open(browser);
+  assert.equal(await toastShown(page), false);
+  assert.equal(await saveStatus(page), '');
+  const first = await stored(page);
+  const state = JSON.parse(first);
+  assert.equal(JSON.stringify(state), first, 'stored without indentation');
+  assert.deepEqual(state.companies.map((c) => c.nom), ['Ma société']);
+  assert.equal(state.demo, false);
+  assert.deepEqual(await switcher(page).locator('option').allTextContents(), ['Ma société', '+ Nouvelle société…']);
+
+  await page.reload();
+  await page.waitForSelector('#main');
+  assert.equal(await stored(page), first);
+
+  // If the first save had been made before the start's repairs, the next save would carry them
+  // besides the new account.
+  await openView(page, 'Plan comptable');
+  await newAccount(page, '61471', 'Frais bancaires divers');
+  await eventually(async () => assert.match(await subtitle(page), /^124 comptes/));
+  const next = await storedState(page);
+  assert.deepEqual(accountsOf(next).pop(), { c: '61471', l: 'Frais bancaires divers' });
+  assert.deepEqual(next, state);
+  assert.deepEqual(page.problems, []);
+});
+
+test('a tab whose stored state was overwritten by another tab refuses to save until it is reloaded', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const a = await open(browser, { context, hash: 'plan' });
+  const b = await open(browser, { context, hash: 'plan' });
+
+  await newAccount(a, '61471', 'Saisi dans A');
+  await eventually(async () => assert.match(await subtitle(a), /^124 comptes/));
+  const fromA = await stored(a);
+
+  const dlg = await newAccount(b, '61472', 'Saisi dans B');
+  assert.equal(await toastText(b), CONFLIT);
+  assert.equal(await dlg.isVisible(), true);
+  assert.equal(await stored(b), fromA);
+  await b.keyboard.press('Escape');
+  await openView(b, 'Tableau de bord');
+  assert.equal(await saveStatus(b), 'Sauvegarde indisponible');
+
+  await openView(b, 'Plan comptable');
+  await clearToast(b);
+  await b.getByRole('searchbox', { name: 'Chercher un compte' }).fill('banc');
+  await b.keyboard.press('Enter');
+  assert.equal(await toastText(b), CONFLIT);
+  assert.equal(await stored(b), fromA);
+
+  // The earlier writer is never the one refused.
+  await newAccount(a, '61473', 'Encore A');
+  await eventually(async () => assert.match(await subtitle(a), /^125 comptes/));
+
+  await b.reload();
+  await b.waitForSelector('#main');
+  await openView(b, 'Plan comptable');
+  assert.equal(await saveStatus(b), '');
+  await newAccount(b, '61474', 'Après rechargement');
+  await eventually(async () => assert.match(await subtitle(b), /^126 comptes/));
+  assert.deepEqual(accountsOf(await storedState(b)).slice(-3).map((x) => x.c), ['61471', '61473', '61474']);
+  assert.equal(await saveStatus(b), '');
+  assert.deepEqual([...a.problems, ...b.problems].filter((p) => !p.includes(CONFLIT)), []);
+});
+
+test('a full storage refuses the save, keeps the stored text, and the next save after space is freed stores everything', async () => {
+  const page = await open(browser, { hash: 'plan' });
+  const before = await stored(page);
+  // Fill another key up to the last unit the origin may hold, so that a longer state cannot fit.
+  await page.evaluate(() => {
+    let lo = 0;
+    let hi = 6e6;
+    while (lo < hi) {
+      const m = Math.ceil((lo + hi) / 2);
+      try {
+        localStorage.setItem('remplissage', 'x'.repeat(m));
+        lo = m;
+      } catch {
+        hi = m - 1;
+      }
+    }
+    localStorage.setItem('remplissage', 'x'.repeat(lo));
+  });
+
+  const dlg = await newAccount(page, '61471', 'Frais bancaires divers');
+  assert.equal(await toastText(page), INDISPONIBLE);
+  assert.equal(await dlg.isVisible(), true);
+  assert.equal(await stored(page), before);
+  await page.keyboard.press('Escape');
+  await openView(page, 'Tableau de bord');
+  assert.equal(await saveStatus(page), 'Sauvegarde indisponible');
+
+  await page.evaluate(() => localStorage.removeItem('remplissage'));
+  await openView(page, 'Plan comptable');
+  await newAccount(page, '61472', 'Frais bancaires annexes');
+  await eventually(async () => assert.equal(await saveStatus(page), ''));
+  // The refused change stayed in memory and is stored with the next one.
+  assert.deepEqual(accountsOf(await storedState(page)).slice(-2).map((x) => x.c), ['61471', '61472']);
+  assert.ok((await column(page, 1)).includes('61472'));
+});
+
+test('an unreadable stored text is copied aside before a fresh state takes its key', async () => {
+  const page = await open(browser);
+  for (const text of ['{not json', '{"v":1,"companies":[]}', '[]']) {
+    await reloadWith(page, { [KEY]: text });
+    const aside = await page.evaluate((k) => Object.keys(localStorage)
+      .filter((x) => x.startsWith(k + '.illisible')).map((x) => localStorage.getItem(x)), KEY);
+    assert.deepEqual(aside, [text], text);
+    assert.deepEqual((await storedState(page)).companies.map((c) => c.nom), ['Ma société'], text);
+  }
+  assert.deepEqual(page.problems, []);
+});
