@@ -25,14 +25,15 @@ const saves = [];
 for (let i = 0; i < RUNS; i++) {
   await tab.reload();
   loads.push(await tab.evaluate(() => { const t = performance.now(); banc.load(); return performance.now() - t; }));
-  // Saves spaced out, as a user's actions are: many large writes in a row slow the next start.
-  await tab.waitForTimeout(150);
   saves.push(await tab.evaluate(() => {
     banc.etat().prefs.banc = Math.random();
     const t = performance.now();
     banc.save();
     return performance.now() - t;
   }));
+  // The browser writes a stored text to disk after setItem returns; a reload at once would wait
+  // for that write. A user does not reload within a second of a change.
+  await tab.waitForTimeout(1000);
 }
 await browser.close();
 

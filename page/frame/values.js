@@ -30,7 +30,10 @@ export function num(v) {
 
 export function fmt(x) {
   const n = r2(x === undefined || x === null || Number.isNaN(Number(x)) ? 0 : x);
-  const [ent, dec] = Math.abs(n).toFixed(2).split('.');
+  // Whole centimes are exact for every amount the books can hold, and much faster than toFixed.
+  const c = Math.round(Math.abs(n) * 100);
+  const ent = String(Math.floor(c / 100));
+  const dec = pad(c % 100);
   let i = ent.length % 3 || 3;
   let groupes = ent.slice(0, i);
   for (; i < ent.length; i += 3) groupes += ' ' + ent.slice(i, i + 3);
@@ -65,7 +68,12 @@ export const moisTexte = (m) => `${MOISL[Number(String(m).slice(5, 7)) - 1]} ${S
 export const uid = () => Date.now().toString(36) + Math.random().toString(36).slice(2, 7);
 
 const ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
-export const esc = (v) => String(v ?? '').replace(/[&<>"']/g, (c) => ENTITIES[c]);
+const SPECIAL = /[&<>"']/;
+// Most texts hold no special character: they are returned as they are, without a copy.
+export function esc(v) {
+  const s = String(v ?? '');
+  return SPECIAL.test(s) ? s.replace(/[&<>"']/g, (c) => ENTITIES[c]) : s;
+}
 
 export const $ = (sel) => document.querySelector(sel);
 export const $$ = (sel) => [...document.querySelectorAll(sel)];
