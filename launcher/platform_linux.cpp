@@ -1,0 +1,163 @@
+#include "platform_linux.hpp"
+
+#include <fcntl.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <spawn.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "failure_text.hpp"
+#include "main_windows.hpp"
+
+extern char** environ;
+
+namespace launcher {
+
+namespace {
+
+constexpr std::string_view kOpenFailure = "Le système n’a pas pu ouvrir le fichier dans le navigateur par défaut.";
+
+Failure errnoFailure(FileOperation operation, std::string_view path, int code = errno) {
+  return fileFailure(operation, path, std::strerror(code));
+}
+
+bool filled(const char* variable) { return variable != nullptr && *variable != '\0'; }
+
+bool displayAvailable() { return filled(std::getenv("DISPLAY")) || filled(std::getenv("WAYLAND_DISPLAY")); }
+
+ReadResult readOpened(int fd, const std::string& path) {
+  ReadResult result{ReadResult::Status::Read, {}, {}};
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count == 0) return result;
+    if (count > 0) {
+      result.bytes.append(buffer, static_cast<std::size_t>(count));
+    } else if (errno != EINTR) {
+      return {ReadResult::Status::Failed, {}, errnoFailure(FileOperation::Read, path)};
+    }
+  }
+}
+
+}  // namespace
+
+Result<std::string> LinuxPlatform::configFolder() {
+  // A relative XDG_CONFIG_HOME is invalid by definition and is ignored.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (filled(config) && config[0] == '/') return std::string(config);
+  const char* home = std::getenv("HOME");
+  if (!filled(home)) return Failure{"$HOME is not defined"};
+  return std::string(home) + "/.config";
+}
+
+bool LinuxPlatform::isFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+Outcome LinuxPlatform::makeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return std::nullopt;
+  return errnoFailure(FileOperation::CreateFolder, path);
+}
+
+ReadResult LinuxPlatform::readFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int code = errno;
+    const auto status = code == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Failed;
+    return {status, {}, errnoFailure(FileOperation::Read, path, code)};
+  }
+  ReadResult result = readOpened(fd, path);
+  ::close(fd);
+  return result;
+}
+
+Result<std::string> LinuxPlatform::sha256(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+    char reason[256];
+    ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
+    return systemFailure("Impossible de calculer l’empreinte SHA-256", reason);
+  }
+  return std::string(reinterpret_cast<const char*>(digest), size);
+}
+
+Result<std::string> LinuxPlatform::randomBytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t got = ::getrandom(bytes.data() + done, count - done, 0);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+    } else if (errno != EINTR) {
+      return systemFailure("Impossible d’obtenir des octets aléatoires", std::strerror(errno));
+    }
+  }
+  return bytes;
+}
+
+CreateResult LinuxPlatform::createNew(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) return {CreateResult::Status::Created, {fd, path}, {}};
+  const int code = errno;
+  const auto status = code == EEXIST ? CreateResult::Status::Exists : CreateResult::Status::Failed;
+  return {status, {}, errnoFailure(FileOperation::Create, path, code)};
+}
+
+Outcome LinuxPlatform::write(const OpenFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(static_cast<int>(file.handle), bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (errno != EINTR) {
+      return errnoFailure(FileOperation::Write, file.path);
+    }
+  }
+  return std::nullopt;
+}
+
+Outcome LinuxPlatform::close(const OpenFile& file) {
+  if (::close(static_cast<int>(file.handle)) == 0) return std::nullopt;
+  return errnoFailure(FileOperation::Close, file.path);
+}
+
+void LinuxPlatform::remove(const std::string& path) { ::unlink(path.c_str()); }
+
+Outcome LinuxPlatform::renameReplacing(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+  return renameFailure(from, to, std::strerror(errno));
+}
+
+Outcome LinuxPlatform::openInBrowser(const std::string& path) {
+  if (run({"xdg-open", path}) == 0) return std::nullopt;
+  return Failure{std::string(kOpenFailure)};
+}
+
+void LinuxPlatform::showError(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (displayAvailable())
+    run({"zenity", "--error", "--no-markup", "--title=" + std::string(kTitle), "--text=" + text});
+}
+
+int LinuxPlatform::run(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child;
+  if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace launcher

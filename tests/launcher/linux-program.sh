@@ -1,0 +1,34 @@
+#!/bin/bash
+# Runs the Linux launcher twice with its own configuration folder and stand-ins
+# for xdg-open and zenity: a first start installs and opens the page; after the
+# user edits it, a start refuses, shows the failure and still exits with 0.
+# Usage: linux-program.sh <varnok-compta> <built page>
+set -eu
+program=$1 page=$2
+source "$(dirname "$0")/stand-ins.sh"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir "$root/bin"
+stand_in "$root/bin" xdg-open 0
+stand_in "$root/bin" zenity 0
+installed="$root/config/Varnok24/Varnok Compta/2.2/Varnok-Compta.html"
+
+start() {
+  XDG_CONFIG_HOME="$root/config" PATH="$root/bin:/usr/bin:/bin" DISPLAY=:99 WAYLAND_DISPLAY= \
+    timeout 60 "$program" 2> "$root/stderr" || fail "exit status $? instead of 0"
+}
+
+start
+cmp "$page" "$installed" || fail "the installed page differs from the built page"
+[ "$(cat "$root/bin/xdg-open.runs")" = "$installed" ] || fail "xdg-open was not asked to open the page"
+[ ! -e "$root/bin/zenity.runs" ] || fail "a dialog was shown after a successful start"
+
+echo "changed by the user" >> "$installed"
+cp "$installed" "$root/edited"
+start
+cmp "$root/edited" "$installed" || fail "an edited page was overwritten"
+[ "$(wc -l < "$root/bin/xdg-open.runs")" = 1 ] || fail "the browser was asked to open an edited page"
+grep -q "^Le fichier local a été modifié\." "$root/stderr" || fail "the refusal is not on standard error"
+grep -q "^--error --no-markup --title=Varnok Compta 2.2 --text=Le fichier local a été modifié\." \
+  "$root/bin/zenity.runs" || fail "the refusal was not shown in a dialog"
+echo "launcher installed, opened, then refused an edited page"

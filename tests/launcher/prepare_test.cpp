@@ -1,0 +1,199 @@
+// Installing the page, against real folders.
+#include <chrono>
+
+#include "support.hpp"
+
+namespace launcher::testing {
+namespace {
+
+class Prepare : public Installation {
+ protected:
+  Result<std::string> run() { return prepare(platform, release); }
+
+  void expectInstalled(const Result<std::string>& result) {
+    ASSERT_TRUE(result.ok()) << result.failure().text;
+    EXPECT_EQ(result.value(), utf8(page));
+    EXPECT_EQ(readBytes(page), pageBytes);
+  }
+
+  void expectFailure(const Result<std::string>& result, const std::string& text) {
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().text, text);
+  }
+
+  NativePlatform platform;
+};
+
+TEST_F(Prepare, CreatesTheThreeFoldersOwnerOnlyAndWritesThePage) {
+  expectInstalled(run());
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+  if (kFolderModes) {
+    for (const fs::path& level : {config / "Varnok24", config / "Varnok24" / "Varnok Compta", folder})
+      EXPECT_EQ(fs::status(level).permissions() & fs::perms::all, fs::perms::owner_all) << level;
+  }
+}
+
+TEST_F(Prepare, CreatesAMissingConfigurationFolderWithItsParents) {
+  const fs::path missing = temp.path() / "absent" / "config";
+  setConfigFolder(missing);
+  const Result<std::string> result = run();
+  ASSERT_TRUE(result.ok()) << result.failure().text;
+  EXPECT_EQ(readBytes(missing / "Varnok24" / "Varnok Compta" / "2.2" / "Varnok-Compta.html"), pageBytes);
+}
+
+TEST_F(Prepare, LeavesAnIdenticalPageUntouched) {
+  fs::create_directories(folder);
+  writeBytes(page, pageBytes);
+  const fs::file_time_type old = fs::last_write_time(page) - std::chrono::hours(24 * 400);
+  fs::last_write_time(page, old);
+
+  expectInstalled(run());
+  EXPECT_EQ(fs::last_write_time(page), old);
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+}
+
+TEST_F(Prepare, ReplacesTheEarlierReleasesUntouchedPage) {
+  fs::create_directories(folder);
+  writeBytes(page, earlierPage);
+  expectInstalled(run());
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+}
+
+TEST_F(Prepare, RefusesAPageThatIsNeitherThisReleasesNorTheEarlierOne) {
+  std::string edited = pageBytes;
+  edited[2] = 'D';
+  for (const std::string& content : {edited, pageBytes + "\n", pageBytes.substr(1), ""s, "abcd"s}) {
+    SCOPED_TRACE(content);
+    fs::create_directories(folder);
+    writeBytes(page, content);
+    expectFailure(run(), modifiedMessage(folder));
+    EXPECT_EQ(readBytes(page), content);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+  }
+}
+
+TEST_F(Prepare, ShowsTheReadErrorOfAPageThatCannotBeRead) {
+  const std::string readError = "Impossible de lire le fichier « " + utf8(page) + " » : ";
+  fs::create_directories(page);
+  {
+    SCOPED_TRACE("a folder at the page path");
+    const Result<std::string> result = run();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().text.rfind(readError, 0), 0u) << result.failure().text;
+  }
+  fs::remove(page);
+  writeBytes(page, earlierPage);
+  {
+    SCOPED_TRACE("a page that cannot be opened");
+    const std::shared_ptr<void> blocked = blockReading(page);
+    const Result<std::string> result = run();
+    ASSERT_FALSE(result.ok());
+    const std::string& text = result.failure().text;
+    EXPECT_EQ(text.rfind(readError, 0), 0u) << text;
+    EXPECT_GT(text.size(), readError.size() + 1) << "the system's reason is missing";
+    EXPECT_EQ(text.back(), '.');
+  }
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+}
+
+TEST_F(Prepare, ReportsAnEmptyConfigurationVariable) {
+  clearConfigFolder();
+  expectFailure(run(), kNoConfigFolder);
+  EXPECT_TRUE(namesIn(config).empty());
+}
+
+TEST_F(Prepare, ReportsAFolderThatCannotBeCreated) {
+  writeBytes(config / "Varnok24", "a file where a folder belongs");
+  const Result<std::string> result = run();
+  ASSERT_FALSE(result.ok());
+  const std::string start = "Impossible de créer le dossier « " + utf8(config / "Varnok24");
+  EXPECT_EQ(result.failure().text.rfind(start, 0), 0u) << result.failure().text;
+}
+
+TEST_F(Prepare, KeepsTemporaryFilesLeftByAnEarlierRun) {
+  fs::create_directories(folder);
+  writeBytes(folder / "varnok-00000000ffffffff.tmp", "interrupted");
+  writeBytes(folder / "varnok-.tmp", "");
+  expectInstalled(run());
+  EXPECT_EQ(namesIn(folder),
+            (std::vector<std::string>{"Varnok-Compta.html", "varnok-.tmp", "varnok-00000000ffffffff.tmp"}));
+  EXPECT_EQ(readBytes(folder / "varnok-00000000ffffffff.tmp"), "interrupted");
+}
+
+// Draws 00…00, then 01…01, and so on; or always the same bytes when told so.
+class CountingRandom : public NativePlatform {
+ public:
+  explicit CountingRandom(bool repeat) : repeat_(repeat) {}
+  Result<std::string> randomBytes(std::size_t count) override {
+    return std::string(count, static_cast<char>(repeat_ ? 0 : draws_++));
+  }
+
+ private:
+  bool repeat_;
+  int draws_ = 0;
+};
+
+TEST_F(Prepare, DrawsAnotherTemporaryNameWhenOneIsTaken) {
+  fs::create_directories(folder);
+  writeBytes(folder / "varnok-0000000000000000.tmp", "taken");
+  CountingRandom counting(false);
+  expectInstalled(prepare(counting, release));
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Varnok-Compta.html", "varnok-0000000000000000.tmp"}));
+  EXPECT_EQ(readBytes(folder / "varnok-0000000000000000.tmp"), "taken");
+}
+
+TEST_F(Prepare, GivesUpWhenEveryTemporaryNameIsTaken) {
+  fs::create_directories(folder);
+  writeBytes(folder / "varnok-0000000000000000.tmp", "taken");
+  CountingRandom repeating(true);
+  const Result<std::string> result = prepare(repeating, release);
+  ASSERT_FALSE(result.ok());
+  const std::string start = "Impossible de créer le fichier « " + utf8(folder / "varnok-0000000000000000.tmp") + " » : ";
+  EXPECT_EQ(result.failure().text.rfind(start, 0), 0u) << result.failure().text;
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"varnok-0000000000000000.tmp"});
+}
+
+// Fails the chosen steps of the copy after doing the real work, so that the real
+// file handling around them is what the test observes.
+class FailingCopy : public NativePlatform {
+ public:
+  bool failWrite = false, failClose = false, failRename = false;
+  int closes = 0;
+
+  Outcome write(const OpenFile& file, std::string_view bytes) override {
+    return failWrite ? Failure{"write failed"} : NativePlatform::write(file, bytes);
+  }
+  Outcome close(const OpenFile& file) override {
+    ++closes;
+    const Outcome closed = NativePlatform::close(file);
+    return failClose ? Failure{"close failed"} : closed;
+  }
+  Outcome renameReplacing(const std::string& from, const std::string& to) override {
+    return failRename ? Failure{"rename failed"} : NativePlatform::renameReplacing(from, to);
+  }
+};
+
+TEST_F(Prepare, LeavesNoTemporaryFileAndTheOldPageAfterAFailedCopy) {
+  struct Case {
+    bool write, close, rename;
+    std::string reported;
+  };
+  for (const Case& c : {Case{true, false, false, "write failed"}, Case{false, true, false, "close failed"},
+                        Case{true, true, false, "write failed"}, Case{false, false, true, "rename failed"}}) {
+    SCOPED_TRACE(c.reported);
+    fs::create_directories(folder);
+    writeBytes(page, earlierPage);
+    FailingCopy failing;
+    failing.failWrite = c.write;
+    failing.failClose = c.close;
+    failing.failRename = c.rename;
+
+    expectFailure(prepare(failing, release), c.reported);
+    EXPECT_EQ(failing.closes, 1);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+    EXPECT_EQ(readBytes(page), earlierPage);
+  }
+}
+
+}  // namespace
+}  // namespace launcher::testing

@@ -1,0 +1,79 @@
+// What only the Windows platform does: the shell's result, and the message box with
+// its title, style and UTF-16 text.
+#include "support.hpp"
+
+namespace launcher::testing {
+namespace {
+
+struct Box {
+  std::wstring text, title;
+  unsigned style;
+};
+
+// The real Windows platform, with the shell and the message box recorded.
+class Shell : public WindowsPlatform {
+ public:
+  explicit Shell(std::uintptr_t result) : result_(result) {}
+  std::vector<std::wstring> files;
+  std::vector<Box> boxes;
+
+ protected:
+  std::uintptr_t shellExecute(const std::wstring& file) override {
+    files.push_back(file);
+    return result_;
+  }
+  void messageBox(const std::wstring& text, const std::wstring& title, unsigned style) override {
+    boxes.push_back({text, title, style});
+  }
+
+ private:
+  std::uintptr_t result_;
+};
+
+void expectOneBox(const Shell& shell, const std::wstring& text) {
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_EQ(shell.boxes[0].text, text);
+  EXPECT_EQ(shell.boxes[0].title, L"Varnok Compta 2.2");
+  EXPECT_EQ(shell.boxes[0].style, 0x10u);
+}
+
+using WindowsMain = Installation;
+
+TEST_F(WindowsMain, OpensWhenTheShellResultIsAbove32AndElseShowsOneBox) {
+  struct Case {
+    std::uintptr_t result;
+    bool opens;
+  };
+  for (const Case& c : {Case{0, false}, Case{2, false}, Case{31, false}, Case{32, false}, Case{33, true},
+                        Case{42, true}}) {
+    SCOPED_TRACE(c.result);
+    Shell shell(c.result);
+    main(shell, release);
+    EXPECT_EQ(shell.files, std::vector<std::wstring>{page.wstring()});
+    if (c.opens) {
+      EXPECT_TRUE(shell.boxes.empty());
+    } else {
+      expectOneBox(shell, L"Windows n\u2019a pas pu ouvrir le fichier dans le navigateur par d\u00e9faut.");
+    }
+  }
+}
+
+TEST_F(WindowsMain, ShowsAFailureOfPrepareInOneBoxWithoutOpening) {
+  fs::create_directories(folder);
+  writeBytes(page, "edited by the user");
+  Shell shell(42);
+  main(shell, release);
+  EXPECT_TRUE(shell.files.empty());
+  expectOneBox(shell, L"Le fichier local a \u00e9t\u00e9 modifi\u00e9. Ferme les fen\u00eatres de Varnok Compta et renomme "
+                      L"le fichier dans le dossier " +
+                          folder.wstring() + L" avant de relancer l\u2019application.");
+
+  clearConfigFolder();
+  Shell unconfigured(42);
+  main(unconfigured, release);
+  EXPECT_TRUE(unconfigured.files.empty());
+  expectOneBox(unconfigured, L"%AppData% is not defined");
+}
+
+}  // namespace
+}  // namespace launcher::testing
