@@ -1,0 +1,12 @@
+// The refusals of the books, as the user reads them.
+
+export const DEUX_LIGNES = 'Deux lignes au minimum.';
+export const COMPTE_OBLIGATOIRE = 'Compte obligatoire.';
+export const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
+export const UNE_COLONNE = 'Une seule colonne par ligne, débit ou crédit.';
+export const ecart = (texte) => `Écriture déséquilibrée. Écart de ${texte}.`;
+export const DATE_INVALIDE = 'Date invalide.';
+export const cloture = (jour) => `L'exercice est clôturé jusqu'au ${jour} : aucune écriture ne peut y être ajoutée, modifiée ou supprimée.`;
+export const CLOTURE_2026 = cloture('31/12/2026');
+export const DEPOINTEZ = 'Dépointez d’abord cette écriture.';
+export const DELETTREZ = 'Délettrez cette écriture avant modification.';
