@@ -39,7 +39,7 @@ function corpsForm(w) {
   return '<p class="muted hint">Entrée · cellule suivante   Ctrl + Entrée · enregistrer</p>'
     + `<div class="form" data-entete><label><span>Journal</span><select name="j">${optionsJournal(w.j)}</select></label>`
     + fld('Date', 'date', w.date, 'date') + fld('Pièce', 'piece', w.piece) + fld('Libellé', 'lib', w.lib, 'text', { w: true }) + '</div>'
-    + '<div class="scroll"><table class="tbl lines" data-lignes><thead><tr><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th><th>Section</th></tr></thead>'
+    + '<div class="scroll"><table class="tbl lines stk" data-lignes><thead><tr><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th><th>Section</th></tr></thead>'
     + `<tbody>${w.lignes.map(ligneForm).join('')}</tbody></table></div>`
     + `<p data-equilibre></p>${dlist()}`;
 }
@@ -146,7 +146,7 @@ function lignesTable(entrees) {
   const rows = [];
   entrees.forEach((e, i) => {
     rows.push(`<tr tabindex="0" data-a="${ouvrir}" data-i="${i}"><td>${dfr(e.date)}</td><td>${esc(e.num)}</td>`
-      + `<td colspan="4">${esc(e.lib)}${e.src ? ' ' + pill('auto', 'g') : ''}</td></tr>`);
+      + `<td colspan="4" data-l="Libellé">${esc(e.lib)}${e.src ? ' ' + pill('auto', 'g') : ''}</td></tr>`);
     for (const l of e.lignes) {
       const sec = l.sec && sections.has(l.sec) ? ' ' + pill(sections.get(l.sec)) : '';
       rows.push(`<tr><td colspan="2"></td><td>${esc(l.c)}</td><td>${esc(l.l)}${sec}</td><td>${montant(l.d)}</td><td>${montant(l.cr)}</td></tr>`);
@@ -170,7 +170,7 @@ function vueEcritures() {
     `<button type="button" class="p" data-a="${act(() => editEcr())}">Nouvelle écriture</button>`
     + `<button type="button" data-a="${act(modeles)}">Modèles</button>`
     + exportBtn('Journal', () => lignesCsv(filtre()), COLONNES_CSV))
-    + barPeriode('pE', `<input type="search" placeholder="N°, compte, pièce, libellé…" aria-label="Rechercher dans les écritures" value="${esc(S.prefs.jQuery ?? '')}" data-c="${chercher}">${selectJournal}`)
+    + barPeriode('pE', `<input type="search" class="large" placeholder="N°, compte, pièce, libellé…" aria-label="Rechercher dans les écritures" value="${esc(S.prefs.jQuery ?? '')}" data-c="${chercher}">${selectJournal}`)
     + (entrees.length ? corpsTable(entete, lignesTable(entrees), { bloc: 120, colgroup: COLS, cls: 'jrn' })
       : '<div class="empty">Aucune écriture sur la période.</div>');
 }

@@ -41,7 +41,7 @@ function carte({ c, rows }, lettres) {
     return `<tr><td>${dfr(l.date)}</td><td>${esc(l.j)}</td><td>${esc(l.num)}</td><td>${esc(l.lib)}</td><td>${montant(l.d)}</td>`
       + `<td>${montant(l.cr)}</td><td>${fmt(solde)}</td><td>${esc(lettreDe(lettres, l))}</td></tr>`;
   });
-  const pied = `<tfoot><tr><td>Total</td><td></td><td></td><td></td><td>${fmt(d)}</td><td>${fmt(cr)}</td><td>${fmt(solde)}</td><td></td></tr></tfoot>`;
+  const pied = `<tfoot><tr><td data-l="">Total</td><td></td><td></td><td></td><td>${fmt(d)}</td><td>${fmt(cr)}</td><td>${fmt(solde)}</td><td></td></tr></tfoot>`;
   return `<section class="card gl" style="contain-intrinsic-size:auto ${rows.length * 38 + 120}px"><h3>${esc(c)} · ${esc(compteLib(c))}</h3>`
     + `${corpsTable(ENTETE, html, { pied, bloc: 120, colgroup: COLS, cls: 'glt' })}</section>`;
 }
@@ -61,7 +61,7 @@ function vueGrandLivre() {
   const rows = lignes(lettres);
   const compte = act((el) => { S.prefs.gC = el.value.trim(); save(); route(); });
   const nonLettres = act((el) => { S.prefs.gNL = el.checked; save(); route(); });
-  const filtres = `<input placeholder="Compte ou début (ex. 3421, 6)" aria-label="Compte" value="${esc(S.prefs.gC ?? '')}" data-c="${compte}">`
+  const filtres = `<input class="large" placeholder="Compte ou début (ex. 3421, 6)" aria-label="Compte" value="${esc(S.prefs.gC ?? '')}" data-c="${compte}">`
     + `<label><input type="checkbox" data-c="${nonLettres}"${S.prefs.gNL ? ' checked' : ''}> Tiers non lettrés seulement</label>`;
   return head('Grand livre', 'Détail des mouvements par compte', exportBtn('Grand livre', lignesCsv, COLONNES_CSV))
     + barPeriode('pG', filtres)

@@ -33,13 +33,13 @@ function vueBalance() {
   const lignes = groupes.flatMap((g) => [
     ...g.rows.map((r) => `<tr class="k" tabindex="0" data-a="${ouvrir}" data-compte="${esc(r.c)}"><td>${esc(r.c)}</td><td>${esc(compteLib(r.c))}</td>`
       + `<td class="n">${montant(r.d)}</td><td class="n">${montant(r.cr)}</td><td class="n">${montant(debiteur(r))}</td><td class="n">${montant(crediteur(r))}</td></tr>`),
-    `<tr class="t"><td colspan="2">Total classe ${esc(g.classe)}</td>${cellules(g.tot)}</tr>`,
+    `<tr class="t"><td colspan="2" data-l="">Total classe ${esc(g.classe)}</td>${cellules(g.tot)}</tr>`,
   ]);
   const entete = '<tr><th>Compte</th><th>Intitulé</th><th class="n">Débit</th><th class="n">Crédit</th><th class="n">Solde débiteur</th><th class="n">Solde créditeur</th></tr>';
   return head('Balance générale', 'Mouvements et soldes par compte', exportBtn('Balance', () => balance(periode('pB').du, periode('pB').au), COLONNES_CSV))
     + barPeriode('pB')
     + (rows.length
-      ? corpsTable(entete, lignes, { pied: `<tfoot><tr><td colspan="2">Total général</td>${cellules(total)}</tr></tfoot>` })
+      ? corpsTable(entete, lignes, { pied: `<tfoot><tr><td colspan="2" data-l="">Total général</td>${cellules(total)}</tr></tfoot>` })
       : '<div class="empty">Aucun mouvement sur la période.</div>');
 }
 

@@ -1,0 +1,129 @@
+// What the tests of the journal, ledger and trial balance share: companies prepared in Node with
+// the page's own posting engine, the entry form, and the books' tables read back as text.
+
+import { startEmpty } from '../unit/helpers/memory-storage.js';
+import { S, D, SOC } from '../../page/frame/state.js';
+import { post } from '../../page/accounting/posting.js';
+import { addDays } from '../../page/frame/values.js';
+import { readFile } from 'node:fs/promises';
+import { open, reloadWith, KEY, dialog } from './harness.js';
+
+// Prepared companies keep their books in this fiscal year, whatever the machine's date.
+export const YEAR = 2026;
+
+// The stored text of one company whose books `fill` writes through the posting engine;
+// `fill` gets the dataset and the company record for what the engine does not write.
+export function company(fill = () => {}) {
+  startEmpty();
+  SOC().exercice = YEAR;
+  fill(D(), SOC());
+  return JSON.stringify(S);
+}
+export { post };
+
+// A fresh browser context on the view `hash`, holding the prepared company when one is given.
+export async function openBooks(t, browser, { state, hash = 'ecritures', viewport } = {}) {
+  const page = await open(browser, { hash, viewport });
+  t.after(() => page.context().close());
+  if (state) await reloadWith(page, { [KEY]: state });
+  return page;
+}
+
+export const companyOf = (state) => state.data[state.cur];
+
+// Faults of the page itself; refusals shown by the page-wide handlers are also written to the
+// console, so the messages a test expects are left out.
+export const faults = (page, expected = []) => page.problems.filter((p) => !expected.some((m) => p.includes(m)));
+
+export const subtitleOf = (page) => page.locator('#main .head p').textContent();
+export const button = (scope, name) => scope.getByRole('button', { name, exact: true });
+
+// The cells of every body row of the tables under `root`, as trimmed texts.
+export const rowsOf = (root) => root.evaluate((el) => [...el.querySelectorAll('tbody tr')]
+  .map((tr) => [...tr.cells].map((td) => td.textContent.trim())));
+export const footOf = (root) => root.evaluate((el) => [...el.querySelectorAll('tfoot tr')]
+  .map((tr) => [...tr.cells].map((td) => td.textContent.trim())));
+export const journalRows = (page) => rowsOf(page.locator('#main'));
+
+// The general ledger as cards: heading, body rows and the footer of each account.
+export const ledgerCards = (page) => page.locator('#main section.card').evaluateAll((cards) => cards.map((card) => ({
+  title: card.querySelector('h3').textContent,
+  rows: [...card.querySelectorAll('tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent.trim())),
+  foot: [...card.querySelectorAll('tfoot td')].map((td) => td.textContent.trim()),
+})));
+
+// The colour a style variable of the theme gives to text, for comparison with computed colours.
+export const themeColour = (page, variable) => page.evaluate((v) => {
+  const probe = document.createElement('span');
+  probe.style.color = `var(${v})`;
+  document.body.append(probe);
+  const c = getComputedStyle(probe).color;
+  probe.remove();
+  return c;
+}, variable);
+export const colourOf = (locator) => locator.evaluate((el) => getComputedStyle(el).color);
+
+// The entry form.
+export const entryForm = (page, title = 'Nouvelle écriture') => dialog(page, title);
+export const formLines = (dlg) => dlg.locator('tr[data-ligne]');
+export const balanceLine = (dlg) => dlg.getByText(/^Débit .* · Crédit /);
+export const labelField = (dlg) => dlg.getByLabel('Libellé').first();
+
+export async function fillLine(dlg, i, { c, d, cr }) {
+  const row = formLines(dlg).nth(i);
+  if (c !== undefined) await row.getByLabel('Compte').fill(c);
+  if (d !== undefined) await row.getByLabel('Débit').fill(String(d));
+  if (cr !== undefined) await row.getByLabel('Crédit').fill(String(cr));
+}
+
+// What the form's lines hold now: account, debit and credit as typed.
+export const formValues = (dlg) => formLines(dlg).evaluateAll((rows) => rows.map((tr) => ['c', 'd', 'cr']
+  .map((n) => tr.querySelector(`[name=${n}]`).value)));
+
+export async function newEntry(page, { date, lib, lines }) {
+  await button(page.locator('#main'), 'Nouvelle écriture').click();
+  const dlg = entryForm(page);
+  if (date !== undefined) await dlg.getByLabel('Date').fill(date);
+  await labelField(dlg).fill(lib);
+  for (let i = 2; i < lines.length; i++) await button(dlg, '+ Ligne').click();
+  for (const [i, line] of lines.entries()) await fillLine(dlg, i, line);
+  return dlg;
+}
+
+// A year of small books, `n` entries of two or three lines spread over the days, with a few
+// entries of the year before that no view of the year may show.
+export const longBooks = (n) => company(() => {
+  for (let i = 0; i < 40; i++) post('OD', `${YEAR - 1}-06-${String(1 + (i % 28)).padStart(2, '0')}`, `Ancienne ${i}`, '', [{ c: '6147', d: 10 }, { c: '5141', cr: 10 }]);
+  for (let i = 0; i < n; i++) {
+    const date = addDays(`${YEAR}-01-01`, i % 365);
+    const ht = 100 + (i % 97);
+    if (i % 3) post('VT', date, `Facture ${i}`, `FA-${i}`, [{ c: '3421', d: ht * 1.2 }, { c: '7124', cr: ht }, { c: '4455', cr: ht * 0.2 }]);
+    else post('BQ', date, `Frais ${i}`, '', [{ c: '6147', d: ht }, { c: '5141', cr: ht }]);
+  }
+});
+export const linesIn = (state, du, au) => companyOf(JSON.parse(state)).ecr
+  .filter((e) => e.date >= du && e.date <= au).reduce((n, e) => n + e.lignes.length, 0);
+
+// The view's CSV export: the downloaded file's name and text, and the text its dialog offers.
+export async function exportCsv(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), button(page.locator('#main'), 'Export Excel (CSV)').click()]);
+  const name = download.suggestedFilename();
+  const shown = await dialog(page, `Exporter « ${name} »`).locator('textarea').inputValue();
+  return { name, file: await readFile(await download.path(), 'utf8'), shown };
+}
+
+// A small year of books, posted out of date order, with accounts that sort differently as text
+// and as numbers (28321 before 2834), a supplier account whose debits equal its credits, two
+// entries of one day, and an entry of the year before.
+export const smallBooks = () => company(() => {
+  const y = (md) => `${YEAR}-${md}`;
+  post('OD', `${YEAR - 1}-12-15`, 'Frais de l’an passé', '', [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }]);
+  post('AN', y('01-01'), 'À nouveaux', '', [{ c: '5141', d: 2000 }, { c: '3421', d: 1000 }, { c: '1111', cr: 3000 }]);
+  post('BQ', y('05-10'), 'Encaissement client', '', [{ c: '5141', d: 1200 }, { c: '3421', cr: 1200 }]);
+  post('VT', y('02-01'), 'Facture FA-0001', 'FA-0001', [{ c: '3421', d: 1200 }, { c: '7124', cr: 1000 }, { c: '4455', cr: 200 }]);
+  post('HA', y('03-01'), 'Achat FF-0001', 'FF-0001', [{ c: '6111', d: 300 }, { c: '34552', d: 60 }, { c: '4411', cr: 360 }]);
+  post('BQ', y('03-20'), 'Paiement fournisseur', '', [{ c: '4411', d: 360 }, { c: '5141', cr: 360 }]);
+  post('OD', y('04-01'), 'Frais A', '', [{ c: '6147', d: 20 }, { c: '5141', cr: 20 }]);
+  post('OD', y('04-01'), 'Frais B', '', [{ c: '6147', d: 30 }, { c: '5141', cr: 30 }]);
+  post('OD', y('12-31'), 'Dotations', '', [{ c: '6193', d: 150 }, { c: '28321', cr: 100 }, { c: '2834', cr: 50 }]);
+});
