@@ -3,9 +3,10 @@
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { pathToFileURL, fileURLToPath } from 'node:url';
 
-export const PAGE = resolve(process.env.VARNOK_PAGE ?? 'build/Varnok-Compta.html');
+// The page that ./test builds, unless VARNOK_PAGE names another one.
+export const PAGE = resolve(process.env.VARNOK_PAGE ?? fileURLToPath(new URL('../../build/test/Varnok-Compta.html', import.meta.url)));
 export const PAGE_URL = pathToFileURL(PAGE).href;
 
 const executablePath = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();

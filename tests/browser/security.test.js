@@ -1,5 +1,5 @@
 // Whatever a user types is shown as text: markup and script-looking input never become elements
-// and never run, in the switcher, the chart table, the account dialog, the export or the search field.
+// and never run, in the switcher, the chart, the entry form, the journal, the ledger and the search fields.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -77,5 +77,47 @@ test('a search text made of markup stays in the search field, stored and redrawn
   await page.reload();
   await page.waitForSelector('#main');
   assert.equal(await field.inputValue(), PAYLOADS.at(-1));
+  await assertInert(page);
+});
+
+test('an entry keyed with markup in its label, piece and line labels shows literally in the journal and the ledger', async () => {
+  const page = await open(browser, { hash: 'ecritures' });
+  const [lib, piece, l1, l2] = PAYLOADS;
+  await page.getByRole('button', { name: 'Nouvelle écriture' }).click();
+  const dlg = dialog(page, 'Nouvelle écriture');
+  await dlg.getByLabel('Pièce').fill(piece);
+  await dlg.getByLabel('Libellé', { exact: true }).first().fill(lib);
+  const lines = dlg.locator('tr[data-ligne]');
+  await lines.nth(0).getByLabel('Compte').fill('6147');
+  await lines.nth(0).getByLabel('Libellé').fill(l1);
+  await lines.nth(0).getByLabel('Débit').fill('10');
+  await lines.nth(1).getByLabel('Compte').fill('5141');
+  await lines.nth(1).getByLabel('Libellé').fill(l2);
+  await lines.nth(1).getByLabel('Crédit').fill('10');
+  await dlg.getByRole('button', { name: 'Enregistrer', exact: true }).click();
+  await dlg.waitFor({ state: 'detached' });
+
+  const cells = await page.locator('#main tbody td').allTextContents();
+  for (const text of [lib, l1, l2]) assert.ok(cells.includes(text), text);
+  const [e] = (await storedState(page)).data[(await storedState(page)).cur].ecr;
+  assert.deepEqual([e.lib, e.piece, e.lignes[0].l, e.lignes[1].l], [lib, piece, l1, l2]);
+
+  const search = page.getByRole('searchbox', { name: 'Rechercher dans les écritures' });
+  await search.fill(piece);
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await search.inputValue(), piece));
+  await page.locator('#main tr[data-a]').first().click();
+  assert.equal(await dialog(page, `Écriture ${e.num}`).getByLabel('Pièce').inputValue(), piece);
+  await page.keyboard.press('Escape');
+
+  await page.evaluate(() => { location.hash = 'grandlivre'; });
+  const filter = page.getByRole('textbox', { name: 'Compte', exact: true });
+  await filter.fill(PAYLOADS[0]);
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await filter.inputValue(), PAYLOADS[0]));
+  await filter.fill('');
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.ok((await page.locator('#main h3').allTextContents()).includes('6147 · Services bancaires')));
+  assert.ok((await page.locator('#main tbody td').allTextContents()).includes(l1));
   await assertInert(page);
 });
