@@ -1,5 +1,6 @@
 // The chart of accounts, the journals, the payment modes and the VAT rates offered by the forms.
 
+import { ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 
@@ -184,4 +185,4 @@ export function supprimerCompte(compte) {
   if (i >= 0) d.comptes.splice(i, 1);
 }
 
-export const parNumero = (a, b) => (a.c < b.c ? -1 : a.c > b.c ? 1 : 0);
+export const parNumero = (a, b) => ordreTexte(a.c, b.c);

@@ -1,19 +1,18 @@
 // Manual journal entries: the journal's selection, saving the entry form, balancing it, templates.
 
-import { r2, cents, dh } from '../frame/values.js';
+import { r2, cents, dh, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { post, dateOuverte, verrou, verifierLignes, trace, totalDebit } from './posting.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
-const parTexte = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 
 // The entries of the journal view: in the period, of the journal, matching the search; latest first.
 export function ecrituresJournal({ du, au, j, q }) {
   const cherche = (q ?? '').toLowerCase();
   return D().ecr
     .filter((e) => e.date >= du && e.date <= au && (!j || e.j === j) && (!cherche || texteRecherche(e).includes(cherche)))
-    .sort((a, b) => parTexte(b.date, a.date) || parTexte(b.num, a.num));
+    .sort((a, b) => ordreTexte(b.date, a.date) || ordreTexte(b.num, a.num));
 }
 
 export function totauxJournal(entrees) {

@@ -1,6 +1,6 @@
 // The journal view, the entry form and the entry templates.
 
-import { esc, fmt, dh, dfr, today, cents, num } from '../frame/values.js';
+import { esc, fmt, fmtNonNul, dh, dfr, today, cents, num } from '../frame/values.js';
 import { S, D, SOC, save } from '../frame/state.js';
 import { act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -10,7 +10,6 @@ import { periode } from './period.js';
 import { barPeriode } from './period-view.js';
 import { ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, enregistrerModele } from './entries.js';
 
-const montant = (x) => (x ? fmt(x) : '');
 
 function consulter(e) {
   modal(`Consultation · ${e.num}`,
@@ -149,7 +148,7 @@ function lignesTable(entrees) {
       + `<td colspan="4" data-l="Libellé">${esc(e.lib)}${e.src ? ' ' + pill('auto', 'g') : ''}</td></tr>`);
     for (const l of e.lignes) {
       const sec = l.sec && sections.has(l.sec) ? ' ' + pill(sections.get(l.sec)) : '';
-      rows.push(`<tr><td colspan="2"></td><td>${esc(l.c)}</td><td>${esc(l.l)}${sec}</td><td>${montant(l.d)}</td><td>${montant(l.cr)}</td></tr>`);
+      rows.push(`<tr><td colspan="2"></td><td>${esc(l.c)}</td><td>${esc(l.l)}${sec}</td><td>${fmtNonNul(l.d)}</td><td>${fmtNonNul(l.cr)}</td></tr>`);
     }
   });
   return rows;

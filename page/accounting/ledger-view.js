@@ -1,6 +1,6 @@
 // The general ledger: one card per account with its lines and running balance.
 
-import { esc, fmt, dfr, r2 } from '../frame/values.js';
+import { esc, fmt, fmtNonNul, dfr, r2 } from '../frame/values.js';
 import { S, save } from '../frame/state.js';
 import { act, corpsTable, exportBtn } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -10,7 +10,6 @@ import { lettrage } from './lettering.js';
 import { periode } from './period.js';
 import { barPeriode } from './period-view.js';
 
-const montant = (x) => (x ? fmt(x) : '');
 // Long tables align their amount columns by position (see the style sheet): a class on every
 // cell would double the time the browser takes to read them.
 const COLS = '<colgroup><col style="width:7em"><col style="width:3.5em"><col style="width:9.5em"><col><col style="width:8.5em"><col style="width:8.5em"><col style="width:9em"><col style="width:4.5em"></colgroup>';
@@ -38,8 +37,8 @@ function carte({ c, rows }, lettres) {
     solde = r2(solde + l.d - l.cr);
     d += l.d;
     cr += l.cr;
-    return `<tr><td>${dfr(l.date)}</td><td>${esc(l.j)}</td><td>${esc(l.num)}</td><td>${esc(l.lib)}</td><td>${montant(l.d)}</td>`
-      + `<td>${montant(l.cr)}</td><td>${fmt(solde)}</td><td>${esc(lettreDe(lettres, l))}</td></tr>`;
+    return `<tr><td>${dfr(l.date)}</td><td>${esc(l.j)}</td><td>${esc(l.num)}</td><td>${esc(l.lib)}</td><td>${fmtNonNul(l.d)}</td>`
+      + `<td>${fmtNonNul(l.cr)}</td><td>${fmt(solde)}</td><td>${esc(lettreDe(lettres, l))}</td></tr>`;
   });
   const pied = `<tfoot><tr><td data-l="">Total</td><td></td><td></td><td></td><td>${fmt(d)}</td><td>${fmt(cr)}</td><td>${fmt(solde)}</td><td></td></tr></tfoot>`;
   return `<section class="card gl" style="contain-intrinsic-size:auto ${rows.length * 38 + 120}px"><h3>${esc(c)} · ${esc(compteLib(c))}</h3>`

@@ -1,7 +1,7 @@
 // The readers every figure of the books comes from: ledger lines, balances, results.
 // Each call scans the entries as they are now; nothing is cached.
 
-import { r2 } from '../frame/values.js';
+import { r2, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 
 const dansPeriode = (e, { du, au, j, sansClot } = {}) =>
@@ -28,8 +28,6 @@ export function lignesEcr(filtre) {
   return out;
 }
 
-const parCompte = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
-
 export function balance(du, au, sansClot) {
   const tot = new Map();
   const filtre = { du, au, sansClot };
@@ -43,7 +41,7 @@ export function balance(du, au, sansClot) {
       } else tot.set(l.c, { d: l.d, cr: l.cr });
     }
   }
-  return [...tot.keys()].sort(parCompte).map((c) => {
+  return [...tot.keys()].sort(ordreTexte).map((c) => {
     const { d, cr } = tot.get(c);
     return { c, d: r2(d), cr: r2(cr), s: r2(d - cr) };
   });
@@ -75,7 +73,7 @@ export function resultat(du, au) {
 export function grandLivre({ du, au, compte, nonLettres }, lettres) {
   const lignes = lignesEcr({ du, au }).filter((l) => (!compte || l.c.startsWith(compte))
     && (!nonLettres || (/^(34|44)/.test(l.c) && !lettres.get(`${l.eid}:${l.li}`) && l.j !== 'AN')));
-  return lignes.sort((a, b) => parCompte(a.c, b.c) || parCompte(a.date, b.date));
+  return lignes.sort((a, b) => ordreTexte(a.c, b.c) || ordreTexte(a.date, b.date));
 }
 
 // The trial balance grouped by class: each group's rows and the sums of its four columns.

@@ -1,6 +1,6 @@
 // The trial balance: movements and balances per account, grouped by class.
 
-import { esc, fmt } from '../frame/values.js';
+import { esc, fmt, fmtNonNul } from '../frame/values.js';
 import { S, save } from '../frame/state.js';
 import { act, corpsTable, exportBtn } from '../frame/toolkit.js';
 import { V, head, go } from '../frame/shell.js';
@@ -9,7 +9,6 @@ import { balance, balanceParClasse } from './ledgers.js';
 import { periode } from './period.js';
 import { barPeriode } from './period-view.js';
 
-const montant = (x) => (x ? fmt(x) : '');
 const debiteur = (r) => Math.max(r.s, 0);
 const crediteur = (r) => Math.max(-r.s, 0);
 
@@ -32,7 +31,7 @@ function vueBalance() {
   });
   const lignes = groupes.flatMap((g) => [
     ...g.rows.map((r) => `<tr class="k" tabindex="0" data-a="${ouvrir}" data-compte="${esc(r.c)}"><td>${esc(r.c)}</td><td>${esc(compteLib(r.c))}</td>`
-      + `<td class="n">${montant(r.d)}</td><td class="n">${montant(r.cr)}</td><td class="n">${montant(debiteur(r))}</td><td class="n">${montant(crediteur(r))}</td></tr>`),
+      + `<td class="n">${fmtNonNul(r.d)}</td><td class="n">${fmtNonNul(r.cr)}</td><td class="n">${fmtNonNul(debiteur(r))}</td><td class="n">${fmtNonNul(crediteur(r))}</td></tr>`),
     `<tr class="t"><td colspan="2" data-l="">Total classe ${esc(g.classe)}</td>${cellules(g.tot)}</tr>`,
   ]);
   const entete = '<tr><th>Compte</th><th>Intitulé</th><th class="n">Débit</th><th class="n">Crédit</th><th class="n">Solde débiteur</th><th class="n">Solde créditeur</th></tr>';

@@ -42,6 +42,12 @@ export function fmt(x) {
 
 export const dh = (x) => fmt(x) + ' DH';
 
+// An amount cell of a table: empty for zero.
+export const fmtNonNul = (x) => (x ? fmt(x) : '');
+
+// Texts in code-unit order: dates chronologically, account numbers as text (28321 before 2834).
+export const ordreTexte = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+
 export const pad = (n) => String(n).padStart(2, '0');
 
 const dateText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
