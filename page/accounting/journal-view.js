@@ -7,6 +7,7 @@ import { V, head, route } from '../frame/shell.js';
 import { JOURNAUX } from './chart.js';
 import { verrou, verrouLien } from './posting.js';
 import { periode } from './period.js';
+import { ligneLedger } from './ledgers.js';
 import { barPeriode } from './period-view.js';
 import { ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, enregistrerModele } from './entries.js';
 
@@ -131,9 +132,9 @@ export function modeles() {
 
 const COLONNES_CSV = [
   { l: 'Journal', k: 'j' }, { l: 'Date', k: 'date' }, { l: 'N°', k: 'num' }, { l: 'Pièce', k: 'piece' }, { l: 'Compte', k: 'c' },
-  { l: 'Libellé', f: (r) => r.l || r.lib }, { l: 'Débit', k: 'd' }, { l: 'Crédit', k: 'cr' }, { l: 'Section', k: 'sec' },
+  { l: 'Libellé', k: 'lib' }, { l: 'Débit', k: 'd' }, { l: 'Crédit', k: 'cr' }, { l: 'Section', k: 'sec' },
 ];
-const lignesCsv = (entrees) => entrees.flatMap((e) => e.lignes.map((l) => ({ ...l, j: e.j, date: e.date, num: e.num, piece: e.piece, lib: e.lib })));
+const lignesCsv = (entrees) => entrees.flatMap((e) => e.lignes.map((l, li) => ligneLedger(e, l, li)));
 
 // The amount columns are aligned by position (see the style sheet): a class on every cell would
 // double the time the browser takes to read a year of entries.

@@ -14,16 +14,17 @@ export function origine(au) {
   return o;
 }
 
+// A ledger line: the entry line with its entry's fields. Always built with the same keys in the
+// same order, which keeps long ledgers fast.
+export const ligneLedger = (e, l, li) => ({
+  docId: l.docId ?? '', c: l.c, l: l.l, d: l.d, cr: l.cr, sec: l.sec ?? '',
+  date: e.date, j: e.j, num: e.num, piece: e.piece, lib: l.l || e.lib, eid: e.id, li,
+});
+
 export function lignesEcr(filtre) {
   const out = [];
   for (const e of D().ecr) {
-    if (!dansPeriode(e, filtre)) continue;
-    e.lignes.forEach((l, li) => {
-      out.push({
-        docId: l.docId ?? '', c: l.c, l: l.l, d: l.d, cr: l.cr, sec: l.sec ?? '',
-        date: e.date, j: e.j, num: e.num, piece: e.piece, lib: l.l || e.lib, eid: e.id, li,
-      });
-    });
+    if (dansPeriode(e, filtre)) e.lignes.forEach((l, li) => out.push(ligneLedger(e, l, li)));
   }
   return out;
 }
