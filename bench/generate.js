@@ -3,7 +3,8 @@
 // Usage: node bench/generate.js [output file]   (prints the size when no file is given)
 
 import { writeFileSync } from 'node:fs';
-import { useStorage, load, S, D, SOC } from '../page/frame/state.js';
+import '../page/subsystems.js';
+import { useStorage, load, save, S, D, SOC } from '../page/frame/state.js';
 import { post } from '../page/accounting/posting.js';
 import { r2, addDays, pad } from '../page/frame/values.js';
 
@@ -99,6 +100,8 @@ export function grandeSociete() {
   const premier = ANNEES[0];
   post('AN', `${premier}-01-01`, 'À nouveaux', 'AN', [{ c: '5141', d: 250000 }, { c: '1111', cr: 200000 }, { c: '1161', cr: 50000 }]);
   for (const y of ANNEES) for (const [date, j, lib, piece, lignes] of annee(y, alea, clients, fournisseurs)) post(j, date, lib, piece, lignes);
+  // Stored as the page stores what its actions did.
+  save(true);
   return JSON.stringify(S);
 }
 

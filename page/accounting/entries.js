@@ -3,7 +3,8 @@
 import { r2, cents, dh, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { post, dateOuverte, verrou, verifierLignes, trace, totalDebit } from './posting.js';
+import { figer } from '../frame/shape.js';
+import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit } from './posting.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
 
@@ -39,35 +40,64 @@ export function equilibrer(lignes) {
   if (ecart > 0) cible.cr = ecart / 100;
 }
 
-function compteConnu(c) {
+// An account the entry form accepts: one of the chart, or a third party's own account.
+export function compteConnu(c) {
   const d = D();
   return (d.comptes ?? []).some((a) => a.c === c) || (d.tiers ?? []).some((t) => t.compte === c);
 }
 
-// Saves the working copy of the entry form, as a new entry or over the entry `id`.
-export function enregistrerEcr(w, id) {
+export const LECTURE_SEULE = 'Écriture automatique ou clôturée en lecture seule.';
+export const INTROUVABLE = 'Écriture introuvable : elle a été supprimée entre-temps.';
+
+// The stored entry a form or a row stands for: the very record when it is still in the books,
+// else (after an action was put back, which renews every record) the entry with its
+// identifier, which no other entry holds.
+export function ecritureDe(ref) {
+  const ecr = D().ecr;
+  const e = ecr.includes(ref) ? ref : ecr.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  exige(e, INTROUVABLE);
+  return e;
+}
+
+// Only a manual entry of an open period, tied to no statement line and no lettering group,
+// may be changed or removed.
+export function verifierModifiable(e) {
+  exige(!e.src, LECTURE_SEULE);
+  verrou(e.date);
+  verrouLien(e);
+}
+
+// Saves the working copy of the entry form, as a new entry or over the stored entry `ref`.
+export function enregistrerEcr(w, ref) {
+  const e = ref ? ecritureDe(ref) : null;
+  if (e) {
+    exige(!e.src, LECTURE_SEULE);
+    verrouLien(e);
+  }
   const lignes = w.lignes.filter((l) => !estVide(l)).map((l) => ({ ...l, c: String(l.c ?? '').trim() }));
   dateOuverte(w.date);
   verifierLignes(lignes);
   exige(w.lib, 'Donnez un libellé.');
   const inconnu = lignes.find((l) => !compteConnu(l.c));
   exige(!inconnu, `Compte inconnu : ${inconnu?.c}. Ajoutez-le au plan comptable.`);
-  if (!id) return post(w.j, w.date, w.lib, w.piece, lignes.map((l) => ({ ...l })), '');
-  const e = D().ecr.find((x) => x.id === id);
+  if (!e) return post(w.j, w.date, w.lib, w.piece, lignes.map((l) => ({ ...l })), '');
   verrou(e.date);
   verrou(w.date);
   trace('Modification', `${e.num} · ${e.lib} → ${w.lib} · ${dh(totalDebit(lignes))}`);
-  Object.assign(e, {
-    j: w.j, date: w.date, lib: w.lib, piece: w.piece,
-    lignes: lignes.map((l) => ({ c: l.c, l: l.l, d: r2(l.d), cr: r2(l.cr), sec: l.sec })),
+  // A line that carried the entry's label follows it; a line with a label of its own keeps it.
+  const libelle = (l) => (l.l === e.lib ? w.lib : l.l);
+  const ecr = D().ecr;
+  ecr[ecr.indexOf(e)] = figer({
+    ...e, j: w.j, date: w.date, lib: w.lib, piece: w.piece,
+    lignes: lignes.map((l) => ({ c: l.c, l: libelle(l), d: r2(l.d), cr: r2(l.cr), sec: l.sec })),
   });
-  return id;
+  return e.id;
 }
 
-export function supprimerEcr(id) {
+export function supprimerEcr(ref) {
   const d = D();
-  const e = d.ecr.find((x) => x.id === id);
-  verrou(e.date);
+  const e = ecritureDe(ref);
+  verifierModifiable(e);
   trace('Suppression', `${e.num} · ${e.lib}`);
   d.ecr = d.ecr.filter((x) => x !== e);
 }
@@ -78,4 +108,12 @@ export function enregistrerModele(w) {
   const modeles = (D().modeles ??= []);
   exige(!modeles.some((m) => m.lib === w.lib && m.j === w.j), 'Modèle existant. Choisissez un autre libellé.');
   modeles.push({ lib: w.lib, j: w.j, lignes: lignes.map((l) => ({ c: l.c, l: l.l, d: 0, cr: 0, sec: l.sec })) });
+}
+
+// A template is known by its label and journal, which no two templates share.
+export function supprimerModele(m) {
+  const modeles = D().modeles ?? [];
+  const i = modeles.includes(m) ? modeles.indexOf(m) : modeles.findIndex((x) => x.lib === m.lib && x.j === m.j);
+  exige(i >= 0, 'Modèle introuvable : il a été supprimé entre-temps.');
+  modeles.splice(i, 1);
 }

@@ -1,15 +1,20 @@
 // The journal view, the entry form and the entry templates.
 
-import { esc, fmt, fmtNonNul, dh, dfr, today, cents, num } from '../frame/values.js';
+import { esc, fmt, fmtNonNul, dh, dfr, today, cents, numSaisi } from '../frame/values.js';
 import { S, D, SOC, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table } from '../frame/toolkit.js';
+import {
+  act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table, champNombre,
+} from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
-import { JOURNAUX } from './chart.js';
-import { verrou, verrouLien } from './posting.js';
-import { periode } from './period.js';
+import { JOURNAUX, compteLib } from './chart.js';
+import { verrouLien } from './posting.js';
+import { periode, periodeTexte } from './period.js';
 import { ligneLedger } from './ledgers.js';
 import { barPeriode } from './period-view.js';
-import { ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, enregistrerModele } from './entries.js';
+import {
+  ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, verifierModifiable, enregistrerModele,
+  supprimerModele, compteConnu, ecritureDe,
+} from './entries.js';
 
 
 function consulter(e) {
@@ -23,16 +28,36 @@ function consulter(e) {
     [{ l: 'Fermer' }]);
 }
 
-const optionsJournal = (j) => Object.entries(JOURNAUX)
-  .map(([k, nom]) => `<option value="${k}"${k === j ? ' selected' : ''}>${esc(nom)}</option>`).join('');
+// A journal code that the table does not know (an older or hand-edited store) is offered as
+// it is, so that saving the form never moves the entry to another journal.
+const optionsJournal = (j) => (Object.hasOwn(JOURNAUX, j) ? '' : `<option value="${esc(j)}" selected>${esc(j)}</option>`)
+  + Object.entries(JOURNAUX).map(([k, nom]) => `<option value="${k}"${k === j ? ' selected' : ''}>${esc(nom)}</option>`).join('');
+
+// What the account typed names: its label, a third party's name, or a warning.
+function nomCompte(c) {
+  const n = String(c ?? '').trim();
+  if (!n) return { texte: '', connu: true };
+  return compteConnu(n) ? { texte: compteLib(n), connu: true } : { texte: 'Compte inconnu', connu: false };
+}
 
 function ligneForm(l) {
   const sec = optsSec().map(([v, n]) => `<option value="${esc(v)}"${v === (l.sec ?? '') ? ' selected' : ''}>${esc(n)}</option>`).join('');
-  return `<tr data-ligne><td><input name="c" list="dl-c" value="${esc(l.c)}" aria-label="Compte"></td>`
+  const nom = nomCompte(l.c);
+  return `<tr data-ligne><td><input name="c" list="dl-c" value="${esc(l.c)}" aria-label="Compte"${nom.connu ? '' : ' aria-invalid="true"'}>`
+    + `<small class="nomc${nom.connu ? ' muted' : ' red'}" data-nom-compte>${esc(nom.texte)}</small></td>`
     + `<td><input name="l" value="${esc(l.l)}" aria-label="Libellé"></td>`
-    + `<td><input type="number" name="d" step="any" inputmode="decimal" value="${l.d || ''}" aria-label="Débit"></td>`
-    + `<td><input type="number" name="cr" step="any" inputmode="decimal" value="${l.cr || ''}" aria-label="Crédit"></td>`
+    + `<td>${champNombre('d', l.d, ' aria-label="Débit"')}</td>`
+    + `<td>${champNombre('cr', l.cr, ' aria-label="Crédit"')}</td>`
     + `<td><select name="sec" aria-label="Section">${sec}</select></td></tr>`;
+}
+
+// The account field names the account as it is typed.
+function afficherNomCompte(input) {
+  const nom = nomCompte(input.value);
+  const el = input.parentElement.querySelector('[data-nom-compte]');
+  el.textContent = nom.texte;
+  el.className = `nomc${nom.connu ? ' muted' : ' red'}`;
+  input.toggleAttribute('aria-invalid', !nom.connu);
 }
 
 function corpsForm(w) {
@@ -50,14 +75,23 @@ function lireForm(ov, w) {
   w.lignes = [...ov.querySelectorAll('tr[data-ligne]')].map(readF);
 }
 
+// The running balance of the amounts as typed, summed in centimes. An amount that cannot be
+// read is marked on its field and said on the balance line.
 function afficherEquilibre(ov) {
-  const somme = (n) => [...ov.querySelectorAll(`tr[data-ligne] [name=${n}]`)].reduce((s, el) => s + cents(num(el.value)), 0);
+  let illisible = false;
+  const somme = (n) => [...ov.querySelectorAll(`tr[data-ligne] [name=${n}]`)].reduce((s, el) => {
+    const x = numSaisi(el.value);
+    el.toggleAttribute('aria-invalid', Number.isNaN(x));
+    if (Number.isNaN(x)) illisible = true;
+    return Number.isNaN(x) ? s : s + cents(x);
+  }, 0);
   const d = somme('d');
   const cr = somme('cr');
   const el = ov.querySelector('[data-equilibre]');
   const texte = `Débit ${dh(d / 100)} · Crédit ${dh(cr / 100)} · `;
-  el.textContent = texte + (d === cr ? 'équilibrée' : `écart ${dh((d - cr) / 100)}`);
-  el.className = d === cr ? 'ok' : 'red';
+  const ok = d === cr && !illisible;
+  el.textContent = texte + (illisible ? 'montant illisible' : d === cr ? 'équilibrée' : `écart ${dh((d - cr) / 100)}`);
+  el.className = ok ? 'ok' : 'red';
 }
 
 function redessiner(ov, w) {
@@ -82,6 +116,19 @@ function clavier(ov, ev) {
 
 const estModifiable = (e) => !e.src && !(SOC().cloture && e.date <= SOC().cloture);
 
+// After a save the entry is named, and said to be out of sight when the view's period or
+// filters hide it; the focus goes back to "Nouvelle écriture".
+function annoncer(id) {
+  const e = ecritureDe(id);
+  const p = periode('pE');
+  const visible = ecrituresJournal({ ...p, j: S.prefs.jE, q: S.prefs.jQuery }).includes(e);
+  let texte = `Écriture ${e.num} enregistrée.`;
+  if (e.date < p.du || e.date > p.au) texte += ` Datée du ${dfr(e.date)}, elle est hors de la période affichée (${periodeTexte('pE')}).`;
+  else if (!visible) texte += ' Les filtres du journal la masquent.';
+  toast(texte);
+  setTimeout(() => document.querySelector('[data-nouvelle]')?.focus(), 0);
+}
+
 export function editEcr(e, modele) {
   if (e && !estModifiable(e)) return consulter(e);
   if (e) verrouLien(e);
@@ -96,19 +143,29 @@ export function editEcr(e, modele) {
     { l: 'Équilibrer', f: avecForm((ov) => { equilibrer(w.lignes); redessiner(ov, w); return false; }) },
     { l: 'Enregistrer le modèle', f: avecForm(() => { enregistrerModele(w); save(); toast('Modèle enregistré sans les montants.'); return false; }) },
     { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: avecForm(() => { enregistrerEcr(w, e?.id); save(); route(); }) },
+    {
+      l: 'Enregistrer', p: true, f: avecForm(() => {
+        const id = enregistrerEcr(w, e);
+        save();
+        route();
+        annoncer(id);
+      }),
+    },
   ];
   if (e) boutons.splice(3, 0, { l: 'Supprimer', d: true, f: () => supprimer(e) });
   const ov = modal(e ? `Écriture ${e.num}` : 'Nouvelle écriture', corpsForm(w), boutons);
-  ov.addEventListener('input', () => afficherEquilibre(ov));
+  ov.addEventListener('input', (ev) => {
+    if (ev.target.name === 'c') afficherNomCompte(ev.target);
+    afficherEquilibre(ov);
+  });
   ov.addEventListener('keydown', (ev) => clavier(ov, ev));
   afficherEquilibre(ov);
 }
 
 async function supprimer(e) {
-  verrou(e.date);
+  verifierModifiable(ecritureDe(e));
   if (!(await ask(`Supprimer l'écriture ${e.num} ?`, 'Supprimer', true))) return false;
-  supprimerEcr(e.id);
+  supprimerEcr(e);
   save();
   route();
 }
@@ -118,7 +175,7 @@ export function modeles() {
   const utiliser = (m) => act(() => { fermerDialogues(); editEcr(null, m); });
   const retirer = (m) => act(async () => {
     if (!(await ask('Supprimer ce modèle ?', 'Supprimer', true))) return;
-    D().modeles.splice(D().modeles.indexOf(m), 1);
+    supprimerModele(m);
     save();
     fermerDialogues();
     route();
@@ -145,11 +202,11 @@ function lignesTable(entrees) {
   const ouvrir = act((el) => editEcr(entrees[el.dataset.i]));
   const rows = [];
   entrees.forEach((e, i) => {
-    rows.push(`<tr tabindex="0" data-a="${ouvrir}" data-i="${i}"><td>${dfr(e.date)}</td><td>${esc(e.num)}</td>`
+    rows.push(`<tr tabindex="0" data-a="${ouvrir}" data-i="${i}"><td>${esc(dfr(e.date))}</td><td>${esc(e.num)}</td>`
       + `<td colspan="4" data-l="Libellé">${esc(e.lib)}${e.src ? ' ' + pill('auto', 'g') : ''}</td></tr>`);
     for (const l of e.lignes) {
       const sec = l.sec && sections.has(l.sec) ? ' ' + pill(sections.get(l.sec)) : '';
-      rows.push(`<tr><td colspan="2"></td><td>${esc(l.c)}</td><td>${esc(l.l)}${sec}</td><td>${fmtNonNul(l.d)}</td><td>${fmtNonNul(l.cr)}</td></tr>`);
+      rows.push(`<tr><td colspan="2"></td><td>${esc(l.c)}</td><td>${esc(l.l)}${sec}</td><td>${esc(fmtNonNul(l.d))}</td><td>${esc(fmtNonNul(l.cr))}</td></tr>`);
     }
   });
   return rows;
@@ -167,7 +224,7 @@ function vueEcritures() {
     + '</select>';
   const entete = '<tr><th>Date</th><th>N°</th><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th></tr>';
   return head('Journaux et écritures', `${entrees.length} écriture(s) · débit ${dh(t.d)} · crédit ${dh(t.cr)}${ecart}`,
-    `<button type="button" class="p" data-a="${act(() => editEcr())}">Nouvelle écriture</button>`
+    `<button type="button" class="p" data-nouvelle data-a="${act(() => editEcr())}">Nouvelle écriture</button>`
     + `<button type="button" data-a="${act(modeles)}">Modèles</button>`
     + exportBtn('Journal', () => lignesCsv(filtre()), COLONNES_CSV))
     + barPeriode('pE', `<input type="search" class="large" placeholder="N°, compte, pièce, libellé…" aria-label="Rechercher dans les écritures" value="${esc(S.prefs.jQuery ?? '')}" data-c="${chercher}">${selectJournal}`)
@@ -175,4 +232,4 @@ function vueEcritures() {
       : '<div class="empty">Aucune écriture sur la période.</div>');
 }
 
-V.ecritures = { t: 'Journaux et écritures', r: vueEcritures };
+V.ecritures = { t: 'Journaux et écritures', r: vueEcritures, periode: () => periodeTexte('pE') };

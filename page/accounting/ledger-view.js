@@ -7,7 +7,7 @@ import { V, head, route } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { grandLivre } from './ledgers.js';
 import { lettrage } from './lettering.js';
-import { periode } from './period.js';
+import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
 
 // Long tables align their amount columns by position (see the style sheet): a class on every
@@ -37,10 +37,10 @@ function carte({ c, rows }, lettres) {
     solde = r2(solde + l.d - l.cr);
     d += l.d;
     cr += l.cr;
-    return `<tr><td>${dfr(l.date)}</td><td>${esc(l.j)}</td><td>${esc(l.num)}</td><td>${esc(l.lib)}</td><td>${fmtNonNul(l.d)}</td>`
-      + `<td>${fmtNonNul(l.cr)}</td><td>${fmt(solde)}</td><td>${esc(lettreDe(lettres, l))}</td></tr>`;
+    return `<tr><td>${esc(dfr(l.date))}</td><td>${esc(l.j)}</td><td>${esc(l.num)}</td><td>${esc(l.lib)}</td><td>${esc(fmtNonNul(l.d))}</td>`
+      + `<td>${esc(fmtNonNul(l.cr))}</td><td>${esc(fmt(solde))}</td><td>${esc(lettreDe(lettres, l))}</td></tr>`;
   });
-  const pied = `<tfoot><tr><td data-l="">Total</td><td></td><td></td><td></td><td>${fmt(d)}</td><td>${fmt(cr)}</td><td>${fmt(solde)}</td><td></td></tr></tfoot>`;
+  const pied = `<tfoot><tr><td data-l="">Total</td><td></td><td></td><td></td><td>${esc(fmt(d))}</td><td>${esc(fmt(cr))}</td><td>${esc(fmt(solde))}</td><td></td></tr></tfoot>`;
   return `<section class="card gl" style="contain-intrinsic-size:auto ${rows.length * 38 + 120}px"><h3>${esc(c)} · ${esc(compteLib(c))}</h3>`
     + `${corpsTable(ENTETE, html, { pied, bloc: 120, colgroup: COLS, cls: 'glt' })}</section>`;
 }
@@ -67,4 +67,4 @@ function vueGrandLivre() {
     + (rows.length ? parCompte(rows).map((k) => carte(k, lettres)).join('') : '<div class="empty">Aucun mouvement.</div>');
 }
 
-V.grandlivre = { t: 'Grand livre', r: vueGrandLivre };
+V.grandlivre = { t: 'Grand livre', r: vueGrandLivre, periode: () => periodeTexte('pG') };

@@ -1,10 +1,10 @@
 // The posting engine: the only way journal entries are added to or removed from the books.
 
-import { r2, cents, dh, dfr, uid } from '../frame/values.js';
+import { r2, cents, dh, dfr, uid, MONTANT_INVALIDE } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { figer } from '../frame/shape.js';
 
-const MONTANT_INVALIDE = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
 const MAX_CENTIMES = 2 ** 53 - 1;
 
 export function seq(name) {
@@ -13,8 +13,9 @@ export function seq(name) {
   return s[name];
 }
 
+// History records, like journal entries, are frozen: they are only ever added.
 export function trace(action, detail) {
-  (D().historique ??= []).push({ date: new Date().toISOString(), action, detail });
+  (D().historique ??= []).push(figer({ date: new Date().toISOString(), action, detail }));
 }
 
 // The closing and opening entries of a year-end closing are the only ones allowed in a closed period.
@@ -80,7 +81,8 @@ export function post(j, date, lib, piece, lines, src = '') {
     id: uid(), j, date, num: numero(j, date, seq('E' + j + date.slice(0, 4))),
     lib, piece: piece || '', lignes, src: src || '',
   };
-  D().ecr.push(e);
+  // An entry is never changed in place: an edit replaces it with a new record.
+  D().ecr.push(figer(e));
   trace('Comptabilisation', `${e.num} · ${lib} · ${dh(totalDebit(lignes))}`);
   return e.id;
 }

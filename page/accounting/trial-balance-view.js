@@ -6,7 +6,7 @@ import { act, corpsTable, exportBtn } from '../frame/toolkit.js';
 import { V, head, go } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { balance, balanceParClasse } from './ledgers.js';
-import { periode } from './period.js';
+import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
 
 const debiteur = (r) => Math.max(r.s, 0);
@@ -17,7 +17,7 @@ const COLONNES_CSV = [
   { l: 'Solde débiteur', x: debiteur }, { l: 'Solde créditeur', x: crediteur },
 ];
 
-const cellules = (t) => [t.d, t.cr, t.sd, t.sc].map((x) => `<td class="n">${fmt(x)}</td>`).join('');
+const cellules = (t) => [t.d, t.cr, t.sd, t.sc].map((x) => `<td class="n">${esc(fmt(x))}</td>`).join('');
 
 function vueBalance() {
   const p = periode('pB');
@@ -31,7 +31,7 @@ function vueBalance() {
   });
   const lignes = groupes.flatMap((g) => [
     ...g.rows.map((r) => `<tr class="k" tabindex="0" data-a="${ouvrir}" data-compte="${esc(r.c)}"><td>${esc(r.c)}</td><td>${esc(compteLib(r.c))}</td>`
-      + `<td class="n">${fmtNonNul(r.d)}</td><td class="n">${fmtNonNul(r.cr)}</td><td class="n">${fmtNonNul(debiteur(r))}</td><td class="n">${fmtNonNul(crediteur(r))}</td></tr>`),
+      + [r.d, r.cr, debiteur(r), crediteur(r)].map((x) => `<td class="n">${esc(fmtNonNul(x))}</td>`).join('') + '</tr>'),
     `<tr class="t"><td colspan="2" data-l="">Total classe ${esc(g.classe)}</td>${cellules(g.tot)}</tr>`,
   ]);
   const entete = '<tr><th>Compte</th><th>Intitulé</th><th class="n">Débit</th><th class="n">Crédit</th><th class="n">Solde débiteur</th><th class="n">Solde créditeur</th></tr>';
@@ -42,4 +42,4 @@ function vueBalance() {
       : '<div class="empty">Aucun mouvement sur la période.</div>');
 }
 
-V.balance = { t: 'Balance', r: vueBalance };
+V.balance = { t: 'Balance', r: vueBalance, periode: () => periodeTexte('pB') };

@@ -1,31 +1,31 @@
 // Running a user action: a refused step leaves the company's data as it was before the action.
 
-import { S, ErreurSauvegarde } from './state.js';
+import { S, ErreurSauvegarde, assurerInstantanes, restaurerDonnees } from './state.js';
 
 // A precondition: the message is what the user reads.
 export function exige(ok, msg) {
   if (!ok) throw new Error(msg);
 }
 
-const instantane = (id) => JSON.stringify({ soc: S.companies.find((c) => c.id === id), data: S.data[id] });
-
-// Puts the company back as it was. Records are replaced only when something changed, so that
-// a refusal before any change keeps the objects that open dialogs still hold.
-function restaurer(id, avant) {
+// Puts the company back as the last save left it (or tried to: a refused save keeps its
+// changes). Records changed in place are new objects afterwards: whoever held one finds it
+// again by its identifier.
+function restaurer(id, societe) {
   const i = S.companies.findIndex((c) => c.id === id);
-  if (i < 0 || instantane(id) === avant) return;
-  const { soc, data } = JSON.parse(avant);
-  S.companies[i] = soc;
-  S.data[id] = data;
+  if (i < 0) return;
+  if (JSON.stringify(S.companies[i]) !== societe) S.companies[i] = JSON.parse(societe);
+  restaurerDonnees(id);
 }
 
-// Runs fn as one action, all or nothing. A failed save is not a refused step: the changes stay
-// in memory so that the user can still export them.
+// Runs fn as one action, all or nothing. Between two actions a dataset is what the last save
+// wrote or tried to write, which the save kept as its snapshot: it costs nothing here. The
+// company's record, small, is copied.
 export function toutOuRien(fn) {
+  assurerInstantanes();
   const id = S.cur;
-  const avant = instantane(id);
+  const societe = JSON.stringify(S.companies.find((c) => c.id === id));
   const annuler = (e) => {
-    if (!(e instanceof ErreurSauvegarde)) restaurer(id, avant);
+    if (!(e instanceof ErreurSauvegarde)) restaurer(id, societe);
     throw e;
   };
   let r;

@@ -1,13 +1,17 @@
 // The frame around every view: side menu, top bar, company switcher, banner, and routing by the location hash.
 
-import { esc, $ } from './values.js';
-import { S, save, saveWarn, nouvelEtat, societeVide } from './state.js';
+import { esc, $, today } from './values.js';
+import {
+  S, SOC, load, save, saveWarn, nouvelEtat, societeVide, alerte, reprendre, oublierAlerte, texteStocke, texteMemoire,
+  LECTURE_SEULE,
+} from './state.js';
 import { exige } from './actions.js';
-import { act, viderHandlers, modal, ask, fld, readF, lancer } from './toolkit.js';
+import { act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin } from './toolkit.js';
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
 
-// Views by route key: { t: title, r: draw(arg) → markup }.
+// Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
+// printed pages name it }.
 export const V = {};
 
 export const NAV = [
@@ -51,6 +55,9 @@ export function shell() {
     + '<input id="q" type="search" aria-label="Rechercher" placeholder="Rechercher un client, un article, une facture…">'
     + '<span id="saveSt" class="muted small"></span>'
     + '</header><div id="banner"></div><main id="main"></main></div></div><div id="voile"></div>';
+  const impression = document.createElement('style');
+  impression.id = 'impression';
+  document.head.append(impression);
   $('#soc').addEventListener('change', (ev) => lancer(changerSociete, ev.target.value));
   // A link to the view already shown changes no hash: the menu still has to close.
   $('#side').addEventListener('click', (ev) => {
@@ -67,7 +74,14 @@ export function shell() {
   });
 }
 
+// A save refused here still leaves the other company shown: the toolkit draws the view again
+// from memory, so the view, its actions and the switcher agree. An open dialog belongs to the
+// company shown: the company does not change under it.
 function changerSociete(id) {
+  if (document.querySelector('.ov')) {
+    menu();
+    exige(false, 'Fermez d’abord la fenêtre ouverte.');
+  }
   if (id === '+') return nouvelleSociete();
   S.cur = id;
   save();
@@ -76,7 +90,7 @@ function changerSociete(id) {
 
 function lienVue(k) {
   const attrs = (k === cur ? ' aria-current="page"' : '') + (BORD.includes(k) ? ' class="bord"' : '');
-  return `<a href="#${k}"${attrs}>${esc(V[k].t)}</a>`;
+  return `<a href="#${esc(k)}"${attrs}>${esc(V[k].t)}</a>`;
 }
 
 function marqueMenu() {
@@ -86,20 +100,68 @@ function marqueMenu() {
 
 const BANNIERE = "Données d'exemple fictives (société, clients, salariés). Essayez tout librement.";
 
+const banniereExemple = () => `<div class="demo"><span>${esc(BANNIERE)}</span>`
+  + `<button type="button" class="s" data-a="${act(commencerVide)}">Commencer avec mes données</button>`
+  + `<button type="button" class="s l" data-a="${act(masquerBanniere)}">Masquer</button></div>`;
+
+const GARDEE = (a) => (a.gardee
+  ? " Le texte d'origine est conservé à part dans ce navigateur."
+  : a.bloque ? " Le texte d'origine n'a pas pu être conservé à part : rien n'est enregistré tant que vous ne l'avez pas téléchargé." : '');
+
+function texteAlerte(a) {
+  if (a.cas === 'recent') return LECTURE_SEULE;
+  if (a.cas === 'illisible') return "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur une société neuve." + GARDEE(a);
+  const quoi = a.notes.map((k) => `${k.quoi} (${k.n})`).join(' ; ');
+  return `Des données enregistrées étaient mal formées et ont été réparées à l'ouverture : ${quoi}.${GARDEE(a)}`;
+}
+
+function estJson(texte) {
+  try {
+    JSON.parse(texte);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const telechargerOrigine = (texte) => (estJson(texte)
+  ? telecharger(`varnok-compta-texte-d-origine-${today()}.json`, texte, 'application/json')
+  : telecharger(`varnok-compta-texte-d-origine-${today()}.txt`, texte, 'text/plain;charset=utf-8'));
+
+async function reprendreEnregistrements() {
+  if (!(await ask("Le texte d'origine sera remplacé au prochain enregistrement. L'avez-vous téléchargé ?", 'Reprendre les enregistrements', true))) return;
+  reprendre();
+  route();
+}
+
+// What the start did with stored data it could not take as it was, and the way to keep a copy.
+function banniereAlerte() {
+  const a = alerte;
+  if (!a) return '';
+  const masquer = act(() => { oublierAlerte(); route(); });
+  return `<div class="demo alerte" role="alert"><span>${esc(texteAlerte(a))}</span>`
+    + `<button type="button" class="s" data-a="${act(() => telechargerOrigine(a.texte))}">Télécharger le texte d'origine</button>`
+    + (a.bloque
+      ? `<button type="button" class="s" data-a="${act(reprendreEnregistrements)}">Reprendre les enregistrements</button>`
+      : `<button type="button" class="s l" data-a="${masquer}">Masquer</button>`)
+    + '</div>';
+}
+
+// When saving fails, the data held in memory can still be taken away as a backup file.
+const exporterMemoire = () => telecharger(`varnok-compta-sauvegarde-${today()}.json`, texteMemoire(), 'application/json');
+
 export function menu() {
   // Groups whose views are not part of the page yet stay out of the menu.
-  const groupes = NAV.map(([titre, cles]) => [titre, cles.filter((k) => V[k])]).filter(([, cles]) => cles.length);
+  const groupes = NAV.map(([titre, cles]) => [titre, cles.filter((k) => Object.hasOwn(V, k))]).filter(([, cles]) => cles.length);
   $('#side').innerHTML = marqueMenu()
     + groupes.map(([titre, cles]) => `<h3>${esc(titre)}</h3>${cles.map(lienVue).join('')}`).join('');
   $('#soc').innerHTML = S.companies
     .map((c) => `<option value="${esc(c.id)}"${c.id === S.cur ? ' selected' : ''}>${esc(c.nom)}</option>`).join('')
     + '<option value="+">+ Nouvelle société…</option>';
-  $('#banner').innerHTML = S.demo
-    ? `<div class="demo"><span>${esc(BANNIERE)}</span>`
-      + `<button type="button" class="s" data-a="${act(commencerVide)}">Commencer avec mes données</button>`
-      + `<button type="button" class="s l" data-a="${act(masquerBanniere)}">Masquer</button></div>`
+  $('#banner').innerHTML = banniereAlerte() + (S.demo ? banniereExemple() : '');
+  $('#saveSt').innerHTML = saveWarn
+    ? `<button type="button" class="s l" data-a="${act(exporterMemoire)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
     : '';
-  $('#saveSt').textContent = saveWarn ? 'Sauvegarde indisponible' : '';
 }
 
 async function commencerVide() {
@@ -142,8 +204,20 @@ function afficher(html) {
   $('#main').replaceChildren(t.content);
 }
 
+// Printed pages of a view carry the company, the view and its period, and their number.
+const chaineCss = (t) => `"${String(t).replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, ' ')}"`;
+function enTetesImpression(vue) {
+  const titre = [vue.t, vue.periode?.()].filter(Boolean).join(' · ');
+  $('#impression').textContent = '@page vue {'
+    + `@top-left { content: ${chaineCss(SOC()?.nom ?? '')}; }`
+    + `@top-right { content: ${chaineCss(titre)}; }`
+    + '@bottom-right { content: "Page " counter(page) " / " counter(pages); } }';
+}
+
 export function route() {
-  cur = V[location.hash.slice(1)] ? location.hash.slice(1) : 'tableau';
+  const cle = location.hash.slice(1);
+  // Only the page's own views: a key such as "toString" names nothing here.
+  cur = Object.hasOwn(V, cle) ? cle : 'tableau';
   viderHandlers();
   if (!construit) {
     shell();
@@ -160,5 +234,30 @@ export function route() {
     $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
   }
   document.title = vue.t + ' · Varnok Compta';
+  enTetesImpression(vue);
   arg = undefined;
+}
+definirRedessin(route);
+
+// A start that fails never leaves the loading line alone on the page: it says why, and offers
+// the stored text as a file.
+function echecDemarrage(e) {
+  console.error(e);
+  const texte = texteStocke();
+  document.body.innerHTML = '<main class="echec"><h1>Varnok Compta n’a pas pu démarrer</h1>'
+    + `<p>${esc(e?.message ?? e)}</p>`
+    + (texte ? '<p>Vos données enregistrées dans ce navigateur sont intactes : téléchargez-les avant toute autre chose.</p>'
+      + '<button type="button" class="p" id="secours">Télécharger les données enregistrées</button>' : '')
+    + '</main>';
+  $('#secours')?.addEventListener('click', () => telechargerOrigine(texteStocke() ?? texte));
+}
+
+export function demarrer() {
+  installer();
+  try {
+    load();
+    route();
+  } catch (e) {
+    echecDemarrage(e);
+  }
 }

@@ -1,20 +1,27 @@
 // The application state and its one local-storage key: the only module that touches storage.
+// The frame knows the state, the companies and their settings; every subsystem registers what
+// it keeps in a company's dataset (its value in a new company, how a stored value is put in
+// shape, the migration of older settings), and the page's entry wires them in.
 
-import { uid, today, num } from './values.js';
-import { planBase } from '../accounting/chart.js';
-import { etatDeDepart } from './sample.js';
-import { fiscal } from '../tax/corporate-tax.js';
+import { uid, today, numSaisi } from './values.js';
+import { estMap, carnet, texte, nombre, drapeau, liste, idsUniques, figer } from './shape.js';
 
 export const KEY = 'varnokcompta.v1';
+// The format this release reads and writes; a stored state of a later format opens read-only.
+export const VERSION = 1;
 export const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
 export const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
+export const LECTURE_SEULE = "Données d'une version plus récente de Varnok Compta : consultation seule, rien n'est enregistré.";
 
 export let S;
 // The stored text as this page last read or wrote it; null when nothing was stored.
 export let dernierEtat = null;
 export let saveWarn = false;
-// Set when an unreadable stored text could not be copied aside: saving would destroy it.
+// What the start had to do with the stored text, for the banner; null when nothing.
+export let alerte = null;
+// Set while the stored text holds something this page would lose by saving over it.
 let proteger = false;
+let lectureSeule = false;
 let injected;
 
 // A failed save: the action's changes stay in memory so that the user can export them.
@@ -34,21 +41,50 @@ export function exercice() {
   return { y, du: `${y}-01-01`, au: `${y}-12-31` };
 }
 
+// --- What the subsystems register ---------------------------------------------------------
+
+const CLES = new Map();
+const ENSEMBLES = [];
+const PREFS = new Map();
+const MIGRATIONS = [];
+let depart;
+
+// One key of every company's dataset: `neuf()` is its value in a new company (none: the key
+// is added when first needed), `forme(valeur, carnet)` gives the stored value in shape,
+// absent values included. A list whose records are `figee` holds frozen records, which its
+// subsystem replaces and never changes in place.
+export function dataset(cle, { neuf, forme, figee = false }) {
+  CLES.set(cle, { neuf, forme, figee });
+}
+// A repair that needs several keys of a dataset at once, run after the keys are in shape.
+export const reparation = (fn) => ENSEMBLES.push(fn);
+// A view preference: `forme(prefs, cle, carnet)` puts the stored value in shape.
+export const preference = (cle, forme) => PREFS.set(cle, forme);
+// Runs once on a state stored by an earlier release, after it is in shape.
+export const migration = (fn) => MIGRATIONS.push(fn);
+// The state a first start opens on.
+export function demarrerAvec(fn) {
+  depart = fn;
+}
+
+// Marks every company for review of settings that an earlier release shared between them.
+export function revoirMigration() {
+  for (const c of S.companies) S.data[c.id].revoirMigration = true;
+}
+
+// --- Companies ----------------------------------------------------------------------------
+
 export function nouvelEtat() {
-  S = { v: 1, cur: '', companies: [], data: {}, demo: false, prefs: {} };
+  S = { v: VERSION, cur: '', companies: [], data: {}, demo: false, prefs: {} };
 }
 
 function datasetVide() {
-  const liste = () => [];
-  return {
-    comptes: planBase(), tiers: liste(), articles: liste(), docs: liste(), ecr: liste(), mvts: liste(),
-    banques: [
-      { id: uid(), nom: 'Banque principale', c: '5141', rib: '' },
-      { id: uid(), nom: 'Caisse', c: '5161', rib: '' },
-    ],
-    releves: liste(), sal: liste(), bull: liste(), conges: liste(), immos: liste(), frais: liste(),
-    opp: liste(), noms: liste(), ofs: liste(), sections: liste(), seq: {},
-  };
+  const d = {};
+  for (const [cle, { neuf }] of CLES) {
+    const v = neuf?.();
+    if (v !== undefined) d[cle] = v;
+  }
+  return d;
 }
 
 export function societeVide(nom) {
@@ -64,74 +100,207 @@ export function societeVide(nom) {
   return id;
 }
 
-const isMap = (x) => x !== null && typeof x === 'object' && !Array.isArray(x);
+// --- Loading ------------------------------------------------------------------------------
 
+const TEXTES_SOCIETE = ['nom', 'forme', 'ice', 'if_', 'rc', 'patente', 'cnss', 'adresse', 'ville', 'tel', 'email',
+  'rib', 'banque', 'regime', 'periodicite', 'mentions', 'logo', 'cloture'];
+const NOMBRES_SOCIETE = ['capital', 'exercice', 'delai'];
+
+function formeSociete(soc, n) {
+  for (const k of TEXTES_SOCIETE) texte(soc, k, n);
+  for (const k of NOMBRES_SOCIETE) if (soc[k] !== undefined && soc[k] !== '') nombre(soc, k, n);
+}
+
+function formeDataset(d, n) {
+  for (const [cle, { forme }] of CLES) {
+    const v = forme(d[cle], n);
+    if (v === undefined) delete d[cle];
+    else d[cle] = v;
+  }
+  for (const fn of ENSEMBLES) fn(d, n);
+  for (const [cle, { figee }] of CLES) if (figee && Array.isArray(d[cle])) d[cle].forEach(figer);
+}
+
+// Puts a stored state in shape, in place, noting every change.
+function mettreEnForme(n) {
+  S.companies = liste('sociétés', formeSociete)(S.companies, n);
+  idsUniques(S.companies, n, uid);
+  if (!estMap(S.data)) {
+    if (S.data !== undefined) n.note('données des sociétés illisibles', true);
+    S.data = {};
+  }
+  // A current company without a dataset gives way to the first company.
+  if (!S.companies.some((c) => c.id === S.cur) || !estMap(S.data[S.cur])) S.cur = S.companies[0].id;
+  for (const c of S.companies) {
+    const d = S.data[c.id];
+    if (!estMap(d)) {
+      n.note('sociétés sans données, ouvertes vides', d !== undefined);
+      S.data[c.id] = datasetVide();
+    } else formeDataset(d, n);
+  }
+  if (!estMap(S.prefs)) {
+    if (S.prefs !== undefined) n.note('préférences d’affichage illisibles remises à zéro');
+    S.prefs = {};
+  }
+  for (const [cle, forme] of PREFS) forme(S.prefs, cle, n);
+  drapeau(S, 'demo', n);
+}
+
+// The stored state when it is one: its format version is a positive number and it has companies.
 function lire(text) {
   try {
     const s = JSON.parse(text);
-    const usable = isMap(s) && s.v && Array.isArray(s.companies) && s.companies.length > 0;
-    return usable ? s : null;
+    if (!estMap(s) || !Array.isArray(s.companies) || !s.companies.some(estMap)) return null;
+    const v = typeof s.v === 'number' ? s.v : numSaisi(s.v);
+    return v > 0 ? { s, v } : null;
   } catch {
     return null;
   }
 }
 
-// An unreadable stored text is kept under a key of its own before anything replaces it.
+// A stored text that this page would lose is first copied under a key of its own.
 function mettreDeCote(text) {
   try {
-    storage().setItem(`${KEY}.illisible.${new Date().toISOString()}`, text);
+    const cle = `${KEY}.illisible.${new Date().toISOString()}`;
+    storage().setItem(cle, text);
+    return cle;
   } catch {
-    proteger = true;
+    return null;
   }
 }
 
-function reparer() {
-  if (!isMap(S.data)) S.data = {};
-  if (!isMap(S.data[S.cur]) || !S.companies.some((c) => c.id === S.cur)) S.cur = S.companies[0].id;
-  // A company without its dataset would break every view: it gets an empty one.
-  for (const c of S.companies) if (!isMap(S.data[c.id])) S.data[c.id] = datasetVide();
-  if (!isMap(S.prefs)) S.prefs = {};
+function lireStockage() {
+  try {
+    return storage().getItem(KEY);
+  } catch {
+    return null;
+  }
 }
 
-// Settings that earlier releases shared between all companies move into the company they belong to.
+// The stored text as it is, for the way out of a start that failed.
+export const texteStocke = () => lireStockage();
+
 function migrer() {
-  const { creditTVA, is } = S.prefs;
-  if (S.companies.length === 1) {
-    const d = D();
-    if (d.creditInitial === undefined || d.creditInitial === null) d.creditInitial = num(creditTVA);
-    if (is != null) Object.assign(fiscal(exercice().y), is, { confirm: false });
-  } else if (creditTVA != null || is != null) {
-    for (const c of S.companies) S.data[c.id].revoirMigration = true;
-  }
+  for (const fn of MIGRATIONS) fn(S.prefs);
   S.ma21 = true;
 }
 
 export function load() {
-  let text = null;
-  try {
-    text = storage().getItem(KEY);
-  } catch {
-    text = null;
-  }
+  const text = lireStockage();
   dernierEtat = text;
   proteger = false;
-  S = text === null ? null : lire(text);
-  const neuf = !S;
-  if (neuf) {
-    if (text) mettreDeCote(text);
-    etatDeDepart();
+  lectureSeule = false;
+  alerte = null;
+  const lu = text === null ? null : lire(text);
+  if (lu) {
+    S = lu.s;
+    lectureSeule = lu.v > VERSION;
+    const n = carnet();
+    mettreEnForme(n);
+    if (lectureSeule) alerte = { cas: 'recent', notes: n.liste(), texte: text, gardee: null, bloque: false };
+    else if (n.liste().length) {
+      const cle = mettreDeCote(text);
+      proteger = !cle && n.perte();
+      alerte = { cas: 'repare', notes: n.liste(), texte: text, gardee: cle, bloque: proteger };
+    }
+  } else {
+    if (text !== null) {
+      const cle = mettreDeCote(text);
+      proteger = !cle;
+      alerte = { cas: 'illisible', notes: [], texte: text, gardee: cle, bloque: proteger };
+    }
+    depart();
   }
-  reparer();
-  if (S.ma21 !== true) migrer();
-  // Stored after the repairs, so that the stored text is exactly what the page holds.
-  if (neuf) save(true);
+  if (!lectureSeule && S.ma21 !== true) migrer();
+  // A new state is stored after the start's repairs, so that the stored text is exactly what
+  // the page holds.
+  if (lu) instantanesAFaire();
+  else save(true);
+}
+
+// The user has taken the stored text away himself: saving over it is allowed again.
+export function reprendre() {
+  proteger = false;
+  if (alerte) alerte.bloque = false;
+}
+
+export const oublierAlerte = () => {
+  alerte = null;
+};
+
+// --- Saving and the datasets' snapshots ---------------------------------------------------
+
+// Each company's dataset as the last save wrote it, or tried to: memory as it was after the
+// last completed action, which a refused action is put back to. Per key: the text of the
+// value, or for a list of frozen records a copy of the list.
+const instantanes = new Map();
+let instantanesEnRetard = false;
+
+function texteDataset(d) {
+  const cles = new Map();
+  const parts = [];
+  for (const [k, v] of Object.entries(d)) {
+    const t = JSON.stringify(v);
+    if (t === undefined) continue;
+    parts.push(JSON.stringify(k) + ':' + t);
+    cles.set(k, CLES.get(k)?.figee && Array.isArray(v) ? { liste: v.slice() } : { texte: t });
+  }
+  return { texte: '{' + parts.join(',') + '}', cles };
+}
+
+// The stored text, made dataset by dataset; it is the text JSON.stringify(S) gives.
+function texteEtat() {
+  instantanes.clear();
+  const parts = [];
+  for (const [k, v] of Object.entries(S)) {
+    if (k === 'data' && estMap(v)) {
+      const ds = [];
+      for (const [id, d] of Object.entries(v)) {
+        if (!estMap(d)) {
+          const t = JSON.stringify(d);
+          if (t !== undefined) ds.push(JSON.stringify(id) + ':' + t);
+          continue;
+        }
+        const { texte: t, cles } = texteDataset(d);
+        instantanes.set(id, cles);
+        ds.push(JSON.stringify(id) + ':' + t);
+      }
+      parts.push('"data":{' + ds.join(',') + '}');
+    } else {
+      const t = JSON.stringify(v);
+      if (t !== undefined) parts.push(JSON.stringify(k) + ':' + t);
+    }
+  }
+  instantanesEnRetard = false;
+  return '{' + parts.join(',') + '}';
+}
+
+// Loading leaves the snapshots to be made once the page is drawn; an action that comes first
+// makes them itself before it changes anything.
+function instantanesAFaire() {
+  instantanesEnRetard = true;
+  setTimeout(assurerInstantanes, 0);
+}
+export function assurerInstantanes() {
+  if (instantanesEnRetard) texteEtat();
+}
+
+// Puts a company's dataset back as its snapshot holds it, in place: the dataset object stays,
+// and so does every frozen record.
+export function restaurerDonnees(id) {
+  const cles = instantanes.get(id);
+  const d = S.data[id];
+  if (!cles || !estMap(d)) return;
+  for (const k of Object.keys(d)) if (!cles.has(k)) delete d[k];
+  for (const [k, v] of cles) d[k] = v.liste ? v.liste.slice() : JSON.parse(v.texte);
 }
 
 export function save(silent) {
   let message = INDISPONIBLE;
   try {
-    const text = JSON.stringify(S);
-    if (storage().getItem(KEY) !== dernierEtat) message = CONFLIT;
+    const text = texteEtat();
+    if (lectureSeule) message = LECTURE_SEULE;
+    else if (storage().getItem(KEY) !== dernierEtat) message = CONFLIT;
     else if (!proteger) {
       storage().setItem(KEY, text);
       dernierEtat = text;
@@ -144,3 +313,6 @@ export function save(silent) {
   saveWarn = true;
   if (!silent) throw new ErreurSauvegarde(message);
 }
+
+// The state in memory as a backup file's text, for an export when saving fails.
+export const texteMemoire = () => JSON.stringify(S);

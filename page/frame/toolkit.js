@@ -1,7 +1,7 @@
 // The tools every view is built with: handlers, messages, dialogs, forms, tables, exports, printing.
 
-import { esc, num, r2 } from './values.js';
-import { D } from './state.js';
+import { esc, numSaisi, saisie, r2, MONTANT_INVALIDE } from './values.js';
+import { S, D, ErreurSauvegarde } from './state.js';
 import { toutOuRien } from './actions.js';
 
 // Handlers of the current draw, by key. Keys are never reused, so markup of an earlier draw is inert.
@@ -16,9 +16,27 @@ export function act(fn) {
 
 export const viderHandlers = () => H.clear();
 
+// After a refused save the action's changes stay in memory: the view is drawn again from
+// memory, so that no button offers to make the same change twice.
+const GARDEE = 'La modification reste en mémoire, sans être enregistrée.';
+let redessiner = () => {};
+export function definirRedessin(fn) {
+  redessiner = fn;
+}
+
+// A refusal or a failure, as the user reads it.
+function montrer(e) {
+  if (e instanceof ErreurSauvegarde) {
+    fermerDialogues();
+    redessiner();
+    toast(`${e.message} ${GARDEE}`);
+  } else toast(e?.message ?? String(e));
+}
+
+// What the page-wide listeners catch is also written to the console.
 function signaler(e) {
   console.error(e);
-  toast(e?.message ?? String(e));
+  montrer(e);
 }
 
 // Runs a handler as one all-or-nothing action; its error, or its promise's rejection, reaches the toast.
@@ -44,9 +62,12 @@ function dispatch(attr, ev) {
 export function installer() {
   document.addEventListener('click', (ev) => dispatch('data-a', ev));
   document.addEventListener('change', (ev) => dispatch('data-c', ev));
-  // Clickable rows are focusable; Enter on one acts as a click.
+  // Clickable rows are focusable; Enter on one acts as a click, and only as a click: the
+  // dialog it may open gets no Enter of its own.
   document.addEventListener('keydown', (ev) => {
-    if (ev.key === 'Enter' && ev.target.matches?.('tr[data-a]')) ev.target.click();
+    if (ev.key !== 'Enter' || !ev.target.matches?.('tr[data-a]')) return;
+    ev.preventDefault();
+    ev.target.click();
   });
 }
 
@@ -67,15 +88,77 @@ export function toast(text) {
 
 let nDialogues = 0;
 const FOCUSABLE = 'input:not([type=hidden]),select,textarea';
+const TABULABLE = 'a[href],button,input:not([type=hidden]),select,textarea,[tabindex]';
+const AUTRE_SOCIETE = 'La société affichée a changé : cette fenêtre est fermée sans rien faire.';
+
+// Only the topmost dialog answers: the page and every dialog below it are inert, so that
+// nothing behind it can be reached, by the pointer or by the keyboard.
+function actualiserCalques() {
+  const calques = [...document.querySelectorAll('.ov')];
+  const haut = calques.at(-1);
+  document.querySelector('.app')?.toggleAttribute('inert', Boolean(haut));
+  for (const c of calques) c.toggleAttribute('inert', c !== haut);
+}
+
+function ouvrirCalque(ov) {
+  document.body.append(ov);
+  actualiserCalques();
+}
+
+function fermerCalque(ov) {
+  ov.remove();
+  actualiserCalques();
+}
+
+export function fermerDialogues() {
+  document.querySelectorAll('.ov').forEach((o) => o.remove());
+  actualiserCalques();
+}
+
+// Tab and Shift+Tab go round the dialog's own controls.
+function garderFocus(box, ev) {
+  const champs = [...box.querySelectorAll(TABULABLE)]
+    .filter((el) => !el.disabled && el.tabIndex >= 0 && el.getClientRects().length);
+  if (!champs.length) return;
+  const i = champs.indexOf(document.activeElement);
+  const suivant = ev.shiftKey ? (i <= 0 ? champs.at(-1) : null) : (i === -1 || i === champs.length - 1 ? champs[0] : null);
+  if (!suivant) return;
+  ev.preventDefault();
+  suivant.focus();
+}
 
 export function modal(titre, corps, boutons, taille = '') {
+  // A dialog acts for the company shown when it opened, never for another one.
+  const societe = S?.cur;
+  const avant = document.activeElement;
   const ov = document.createElement('div');
   ov.className = 'ov';
   const tid = 'dlg' + ++nDialogues;
   ov.innerHTML = `<div class="box ${esc(taille)}" role="dialog" aria-modal="true" aria-labelledby="${tid}">`
     + `<h2 id="${tid}">${esc(titre)}</h2><div class="mbody">${corps}</div><div class="acts"></div></div>`;
-  const fermer = () => ov.remove();
+  const box = ov.firstElementChild;
+  const fermer = () => {
+    if (!ov.isConnected) return;
+    fermerCalque(ov);
+    if (avant?.isConnected && !avant.closest('[inert]')) avant.focus();
+  };
   const bar = ov.querySelector('.acts');
+  // One action at a time: a second press while the first is still running does nothing.
+  let enCours = false;
+  const executer = async (b) => {
+    if (S?.cur !== societe) {
+      fermer();
+      toast(AUTRE_SOCIETE);
+      return;
+    }
+    try {
+      const r = b.f ? await toutOuRien(() => b.f(ov)) : undefined;
+      if (r !== false) fermer();
+    } catch (e) {
+      if (e instanceof ErreurSauvegarde) fermer();
+      montrer(e);
+    }
+  };
   for (const b of boutons ?? [{ l: 'Fermer' }]) {
     const el = document.createElement('button');
     el.type = 'button';
@@ -83,16 +166,18 @@ export function modal(titre, corps, boutons, taille = '') {
     if (b.d) el.className = 'd';
     else if (b.p) el.className = 'p';
     el.addEventListener('click', async () => {
+      if (enCours) return;
+      enCours = true;
       try {
-        const r = b.f ? await toutOuRien(() => b.f(ov)) : undefined;
-        if (r !== false) fermer();
-      } catch (e) {
-        toast(e?.message ?? String(e));
+        await executer(b);
+      } finally {
+        enCours = false;
       }
     });
     bar.append(el);
   }
   ov.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Tab') garderFocus(box, ev);
     if (ev.key !== 'Escape') return;
     ev.stopPropagation();
     fermer();
@@ -103,12 +188,10 @@ export function modal(titre, corps, boutons, taille = '') {
   ov.addEventListener('click', (ev) => {
     if (ev.target === ov && depart === ov) fermer();
   });
-  document.body.append(ov);
+  ouvrirCalque(ov);
   (ov.querySelector(FOCUSABLE) ?? bar.lastElementChild)?.focus();
   return ov;
 }
-
-export const fermerDialogues = () => document.querySelectorAll('.ov').forEach((o) => o.remove());
 
 // Escape or the backdrop gives no answer at all: the waiting action simply never goes on.
 export const ask = (question, label = 'Confirmer', danger = false) => new Promise((resolve) => {
@@ -123,22 +206,38 @@ const option = (o, v) => {
   return `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`;
 };
 
+// A number field is a text field: a number input would drop the decimal comma and the
+// blanks the user types ("12,5" would read 125). readF reads it and refuses what is not a
+// number as a whole.
+export const champNombre = (n, v, attrs = '') =>
+  `<input type="text" inputmode="decimal" data-num name="${esc(n)}" value="${esc(saisie(v))}"${attrs}>`;
+
 export function fld(l, n, v, t = 'text', o = {}) {
   const name = `name="${esc(n)}"`;
   let ctl;
   if (t === 'select') ctl = `<select ${name}>${(o.opts ?? []).map((x) => option(x, v)).join('')}</select>`;
   else if (t === 'textarea') ctl = `<textarea ${name}>${esc(v)}</textarea>`;
-  else {
-    const extra = (t === 'number' ? ' step="any" inputmode="decimal"' : '') + (o.list ? ` list="${esc(o.list)}"` : '');
-    ctl = `<input type="${esc(t)}" ${name} value="${esc(v)}"${extra}>`;
-  }
+  else if (t === 'number') ctl = champNombre(n, v);
+  else ctl = `<input type="${esc(t)}" ${name} value="${esc(v)}"${o.list ? ` list="${esc(o.list)}"` : ''}>`;
   return `<label${o.w ? ' class="w"' : ''}><span>${esc(l)}</span>${ctl}</label>`;
+}
+
+// A number field's value, or the amount refusal with the field marked and focused.
+function lireNombre(el) {
+  const x = numSaisi(el.value);
+  if (Number.isNaN(x)) {
+    el.setAttribute('aria-invalid', 'true');
+    el.focus?.();
+    throw new Error(MONTANT_INVALIDE);
+  }
+  el.removeAttribute?.('aria-invalid');
+  return x;
 }
 
 export function readF(root) {
   const r = {};
   for (const el of root.querySelectorAll('[name]')) {
-    if (el.type === 'number') r[el.name] = num(el.value);
+    if (el.dataset?.num !== undefined) r[el.name] = lireNombre(el);
     else if (el.type === 'checkbox') r[el.name] = el.checked;
     else r[el.name] = String(el.value ?? '').trim();
   }
@@ -197,11 +296,18 @@ export const optsSec = () => [['', 'Aucune'], ...(D().sections ?? []).map((s) =>
 export const dlist = () => `<datalist id="dl-c">${(D().comptes ?? [])
   .map((a) => `<option value="${esc(a.c)}">${esc(a.c + ' ' + a.l)}</option>`).join('')}</datalist>`;
 
+// A text that a spreadsheet would take for a formula is written after an apostrophe, which
+// the spreadsheet shows as text; a text that is a number as a whole (an amount written by
+// fmt, "-5,00") stays as it is, and so does every number.
+const FORMULE = /^[=+\-@\t\r]/;
+const NOMBRE_ECRIT = /^[+-]?\d[\d \u00a0\u202f]*([.,]\d+)?$/;
+
 function csvValeur(v) {
   if (v === undefined || v === null) return '';
   if (typeof v === 'number') return String(r2(v)).replace('.', ',');
-  const s = String(v);
-  return /[;"\n]/.test(s) ? `"${s.replace(/"/g, '""')}"` : s;
+  let s = String(v);
+  if (FORMULE.test(s) && !NOMBRE_ECRIT.test(s)) s = "'" + s;
+  return /[;"\n\r]/.test(s) ? `"${s.replace(/"/g, '""')}"` : s;
 }
 
 export function csv(rows, cols) {
@@ -252,7 +358,7 @@ export const exportBtn = (base, getRows, cols) =>
 export function imprimer(markup) {
   const ov = document.createElement('div');
   ov.className = 'ov ovp';
-  const fermer = act(() => ov.remove());
+  const fermer = act(() => fermerCalque(ov));
   const lancerImpression = act(() => {
     try {
       window.print();
@@ -263,6 +369,6 @@ export function imprimer(markup) {
   ov.innerHTML = '<div class="box pbox"><div class="pbar noprint">'
     + `<button type="button" data-a="${fermer}">Fermer</button><button type="button" class="p" data-a="${lancerImpression}">Imprimer / PDF</button></div>`
     + `<div class="zone">${markup}</div></div>`;
-  document.body.append(ov);
+  ouvrirCalque(ov);
   return ov;
 }

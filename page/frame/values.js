@@ -3,6 +3,9 @@
 export const MOIS = ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'];
 export const MOISL = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
 
+// The refusal of an amount, a quantity or a rate that cannot be read as typed.
+export const MONTANT_INVALIDE = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
+
 const STRICT_DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
 // Halves go toward positive infinity, which is what Math.round does.
@@ -28,16 +31,36 @@ export function num(v) {
   return Number.isFinite(n) ? n : 0;
 }
 
+// A number typed in a form field: the whole text must be what `num` reads, so "12,5" and
+// "1 234,56" are numbers but "12,5 DH", "1.234,56" and "12a" are not (NaN); nothing is cut.
+// An empty field is 0.
+export function numSaisi(v) {
+  const text = String(v ?? '').replace(BLANKS, '').replace(',', '.');
+  if (text === '') return 0;
+  const m = LEADING_NUMBER.exec(text);
+  const n = m && m[0].length === text.length ? Number(m[0]) : NaN;
+  return Number.isFinite(n) ? n : NaN;
+}
+
+// A number as a form field shows it: its shortest form with a decimal comma, blank for 0.
+export const saisie = (x) => (x ? String(x).replace('.', ',') : '');
+
+// The integer part and the centimes are written apart: multiplying a large amount by 100
+// could round its last centime, and dividing the centimes by 100 could round its integer part.
 export function fmt(x) {
   const n = r2(x === undefined || x === null || Number.isNaN(Number(x)) ? 0 : x);
-  // Whole centimes are exact for every amount the books can hold, and much faster than toFixed.
-  const c = Math.round(Math.abs(n) * 100);
-  const ent = String(Math.floor(c / 100));
-  const dec = pad(c % 100);
-  let i = ent.length % 3 || 3;
-  let groupes = ent.slice(0, i);
-  for (; i < ent.length; i += 3) groupes += ' ' + ent.slice(i, i + 3);
-  return (n < 0 ? '-' : '') + groupes + ',' + dec;
+  const a = Math.abs(n);
+  let ent = Math.floor(a);
+  let c = Math.round((a - ent) * 100);
+  if (c === 100) {
+    ent += 1;
+    c = 0;
+  }
+  const chiffres = ent < 1e21 ? String(ent) : BigInt(ent).toString();
+  let i = chiffres.length % 3 || 3;
+  let groupes = chiffres.slice(0, i);
+  for (; i < chiffres.length; i += 3) groupes += ' ' + chiffres.slice(i, i + 3);
+  return (n < 0 ? '-' : '') + groupes + ',' + pad(c);
 }
 
 export const dh = (x) => fmt(x) + ' DH';

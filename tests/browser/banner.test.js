@@ -20,6 +20,7 @@ async function exemple() {
   state.data[b.id] = structuredClone(state.data[a.id]);
   state.data[b.id].ecr.push({ id: 'e1', j: 'OD', date: '2026-01-05', num: 'OD-2026-0001', lib: 'Essai', piece: '', src: '',
     lignes: [{ docId: '', c: '6147', l: 'Essai', d: 10, cr: 0, sec: '' }, { docId: '', c: '5141', l: 'Essai', d: 0, cr: 10, sec: '' }] });
+  state.data[b.id].seq = { EOD2026: 1 };
   Object.assign(state, { cur: b.id, demo: true });
   await reloadWith(page, { [KEY]: JSON.stringify(state) });
   return page;

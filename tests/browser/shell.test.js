@@ -116,15 +116,14 @@ test('leaving the new-company dialog creates nothing; only "Annuler" puts the sw
 });
 
 test('a view that fails to draw shows its error, and the menu still leads to another view', async () => {
-  const page = await open(browser, { hash: 'plan' });
-  // A chart that is not a list makes the chart view fail while drawing.
-  const broken = {
-    v: 1, cur: 'x', ma21: true, demo: false, prefs: {},
-    companies: [{ id: 'x', nom: 'Dossier abîmé' }], data: { x: { comptes: {}, ecr: [] } },
-  };
-  await reloadWith(page, { [KEY]: JSON.stringify(broken) });
+  const ctx = await browser.newContext();
+  // A fault of the browser itself: sorting fails, which the chart view needs and the dashboard does not.
+  await ctx.addInitScript(() => {
+    Array.prototype.sort = function sort() { throw new Error('tri indisponible'); };
+  });
+  const page = await open(browser, { hash: 'plan', context: ctx });
   const message = page.locator('#main p.red');
-  assert.match(await message.textContent(), /^Erreur d'affichage : \S/);
+  assert.equal(await message.textContent(), "Erreur d'affichage : tri indisponible");
   assert.equal(await page.title(), 'Plan comptable · Varnok Compta');
   await openView(page, 'Tableau de bord');
   assert.equal(await heading(page), 'Tableau de bord');

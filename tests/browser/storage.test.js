@@ -10,6 +10,8 @@ import { openView, newAccount, saveStatus, switcher, subtitle, column, accountsO
 
 const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
 const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
+// A refused save keeps the change in memory and says so; its dialog is closed.
+const GARDEE = 'La modification reste en mémoire, sans être enregistrée.';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -60,18 +62,17 @@ test('a tab whose stored state was overwritten by another tab refuses to save un
   const fromA = await stored(a);
 
   const dlg = await newAccount(b, '61472', 'Saisi dans B');
-  assert.equal(await toastText(b), CONFLIT);
-  assert.equal(await dlg.isVisible(), true);
+  assert.equal(await toastText(b), `${CONFLIT} ${GARDEE}`);
+  assert.equal(await dlg.count(), 0);
   assert.equal(await stored(b), fromA);
-  await b.keyboard.press('Escape');
-  await openView(b, 'Tableau de bord');
+  assert.ok((await column(b, 1)).includes('61472'), 'the view is drawn from memory');
   assert.equal(await saveStatus(b), 'Sauvegarde indisponible');
 
   await openView(b, 'Plan comptable');
   await clearToast(b);
   await b.getByRole('searchbox', { name: 'Chercher un compte' }).fill('banc');
   await b.keyboard.press('Enter');
-  assert.equal(await toastText(b), CONFLIT);
+  assert.equal(await toastText(b), `${CONFLIT} ${GARDEE}`);
   assert.equal(await stored(b), fromA);
 
   // The earlier writer is never the one refused.
@@ -109,12 +110,15 @@ test('a full storage refuses the save, keeps the stored text, and the next save 
   });
 
   const dlg = await newAccount(page, '61471', 'Frais bancaires divers');
-  assert.equal(await toastText(page), INDISPONIBLE);
-  assert.equal(await dlg.isVisible(), true);
+  assert.equal(await toastText(page), `${INDISPONIBLE} ${GARDEE}`);
+  assert.equal(await dlg.count(), 0);
   assert.equal(await stored(page), before);
-  await page.keyboard.press('Escape');
-  await openView(page, 'Tableau de bord');
   assert.equal(await saveStatus(page), 'Sauvegarde indisponible');
+  // The same account again is refused: it is in memory already.
+  const again = await newAccount(page, '61471', 'Frais bancaires divers');
+  assert.equal(await toastText(page), 'Ce compte existe déjà.');
+  await again.getByRole('button', { name: 'Annuler' }).click();
+  await openView(page, 'Tableau de bord');
 
   await page.evaluate(() => localStorage.removeItem('remplissage'));
   await openView(page, 'Plan comptable');

@@ -1,6 +1,6 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { D, SOC } from '../../../page/frame/state.js';
+import { D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { post, unpost, verifierLignes, dateOuverte, verrou } from '../../../page/accounting/posting.js';
 import { startEmpty } from '../helpers/memory-storage.js';
@@ -249,7 +249,7 @@ describe('unpost', () => {
     startEmpty();
     for (const [id, m] of [['e1', 100], ['e12', 200]]) {
       post('BQ', '2026-04-05', `Règlement ${id}`, 'RG-1', paire(m, '5141', '3421'), 'lot:g1');
-      D().ecr.at(-1).id = id;
+      D().ecr.push({ ...D().ecr.pop(), id });
     }
     post('BQ', '2026-04-06', 'Autre règlement', '', paire(50, '5141', '3421'), 'lot:g2');
     post('OD', '2026-04-06', 'Frais', '', paire(5), '');
@@ -288,7 +288,8 @@ describe('unpost', () => {
 
   test('a pointer or line key of another entry does not block', () => {
     troisReglements();
-    D().ecr.find((e) => e.src === 'lot:g2').id = 'e123';
+    const i = D().ecr.findIndex((e) => e.src === 'lot:g2');
+    D().ecr[i] = { ...D().ecr[i], id: 'e123' };
     Object.assign(D(), { releves: [{ pt: 'e123|5141|50|0' }, { pt: '' }, {}], groupes: [{ ids: ['e123:0'] }, {}] });
     const livres = suivreLivres();
     unpost('lot:g1');
@@ -307,9 +308,11 @@ describe('unpost', () => {
 });
 
 describe('replacing an entry all or nothing', () => {
+  // The invoice was posted by an earlier action, which saved it.
   function facture() {
     startEmpty();
     post('VT', '2026-03-10', 'Facture FA-2026-0001', 'FA-2026-0001', paire(1200, '3421', '7111'), 'doc:d1');
+    save();
   }
 
   test('a refused new entry leaves the old one, its number, the counters and the history as they were', () => {

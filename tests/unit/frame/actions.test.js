@@ -40,13 +40,15 @@ describe('toutOuRien', () => {
     assert.equal(company(), avant);
   });
 
-  test('a refusal before any change keeps the very records that open dialogs hold', () => {
-    startEmpty();
-    const [soc, data, comptes] = [SOC(), D(), D().comptes];
-    assert.throws(() => toutOuRien(() => exige(false, REFUS)));
-    assert.equal(SOC(), soc);
-    assert.equal(S.data[S.cur], data);
-    assert.equal(D().comptes, comptes);
+  test('puts back the company as the last save left it, even a save that the storage refused', () => {
+    const storage = startEmpty();
+    storage.full = true;
+    // An earlier action whose save was refused: its changes stay in memory.
+    assert.throws(() => toutOuRien(() => { changer(); save(); }), ErreurSauvegarde);
+    const gardee = company();
+    assert.throws(() => toutOuRien(() => { D().seq.facture2026 = 9; D().tiers.pop(); exige(false, REFUS); }), { message: REFUS });
+    assert.equal(company(), gardee);
+    assert.equal(D().tiers[0].nom, 'Atlas Négoce');
   });
 
   // Only an export can save the user's work once the storage refuses it.

@@ -2,7 +2,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   KEY, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
-  dernierEtat, saveWarn,
+  dernierEtat, saveWarn, alerte,
 } from '../../../page/frame/state.js';
 import { planBase } from '../../../page/accounting/chart.js';
 import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
@@ -13,10 +13,13 @@ const annee = () => new Date().getFullYear();
 
 const refusedWith = (message) => (e) => e instanceof ErreurSauvegarde && e.message === message;
 
+const LISTES = ['tiers', 'articles', 'docs', 'ecr', 'mvts', 'banques', 'releves', 'sal', 'bull', 'conges', 'immos', 'frais', 'opp', 'noms', 'ofs', 'sections'];
+
 // A state as an earlier release stored it: companies a, b… each with a small dataset.
 function stored(ids, extra = {}) {
   const companies = ids.map((id) => ({ id, nom: `Société ${id}`, exercice: 2025 }));
-  const data = Object.fromEntries(ids.map((id) => [id, { comptes: [{ c: '3421', l: 'Clients' }], ecr: [], tiers: [] }]));
+  const dataset = () => ({ comptes: [{ c: '3421', l: 'Clients' }], ...Object.fromEntries(LISTES.map((k) => [k, []])), seq: {} });
+  const data = Object.fromEntries(ids.map((id) => [id, dataset()]));
   return { v: 1, cur: ids[0], companies, data, demo: false, prefs: {}, ...extra };
 }
 
@@ -64,6 +67,15 @@ describe('reading a stored state', () => {
     assert.deepEqual(S, JSON.parse(text));
     assert.equal(dernierEtat, text);
     assert.deepEqual(storage.writes, []);
+    assert.equal(alerte, null);
+  });
+
+  test('lists that an older dataset lacks start empty, without a word', () => {
+    const state = stored(['a'], { ma21: true });
+    for (const k of ['banques', 'releves', 'sections', 'seq']) delete state.data.a[k];
+    loadFrom(state);
+    assert.deepEqual([D().banques, D().releves, D().sections, D().seq], [[], [], [], {}]);
+    assert.equal(alerte, null);
   });
 
   test('a current company without a dataset gives way to the first company', () => {

@@ -3,6 +3,8 @@ import assert from 'node:assert/strict';
 import { csv, readF, tag } from '../../../page/frame/toolkit.js';
 import { fmt } from '../../../page/frame/values.js';
 
+const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
+
 // The second line of the CSV of one row holding v in its only column.
 const cell = (v, col = { l: 'V', k: 'v' }) => csv([{ v }], [col]).split('\r\n')[1];
 
@@ -47,11 +49,15 @@ describe('readF', () => {
   // A form root answering the toolkit's query for named fields, in page order.
   const form = (elements) => ({ querySelectorAll: (sel) => (sel === '[name]' ? elements : []) });
 
-  test('reads number fields leniently, checkboxes as booleans and everything else trimmed', () => {
+  // A number field is a text field marked data-num, as fld and champNombre make it.
+  const nombre = (name, value) => ({ name, type: 'text', value, dataset: { num: '' }, setAttribute() {}, removeAttribute() {}, focus() {} });
+
+  test('reads number fields as typed the French way, checkboxes as booleans and everything else trimmed', () => {
     const r = readF(form([
-      { name: 'vide', type: 'number', value: '' },
-      { name: 'faux', type: 'number', value: 'abc' },
-      { name: 'qte', type: 'number', value: '1 234,5' },
+      nombre('vide', ''),
+      nombre('qte', '1 234,5'),
+      nombre('prix', '12,50'),
+      nombre('point', '1234.5'),
       { name: 'oui', type: 'checkbox', value: 'on', checked: true },
       { name: 'non', type: 'checkbox', value: 'on', checked: false },
       { name: 'nom', type: 'text', value: '  Atlas  ' },
@@ -61,8 +67,17 @@ describe('readF', () => {
       { name: 'note', type: 'textarea', value: '\n Livrer le matin \n' },
     ]));
     assert.deepEqual(r, {
-      vide: 0, faux: 0, qte: 1234.5, oui: true, non: false, nom: 'Atlas', blanc: '', date: '2026-03-01', tva: '20', note: 'Livrer le matin',
+      vide: 0, qte: 1234.5, prix: 12.5, point: 1234.5, oui: true, non: false, nom: 'Atlas', blanc: '', date: '2026-03-01', tva: '20', note: 'Livrer le matin',
     });
+  });
+
+  test('refuses a number field that does not read as a whole, and marks it', () => {
+    for (const typed of ['12,5 DH', '1.234,56', 'abc', '12a', '1,2,3', '--5']) {
+      const field = { ...nombre('d', typed), marks: [] };
+      field.setAttribute = (k, v) => field.marks.push([k, v]);
+      assert.throws(() => readF(form([field])), { message: MONTANT }, typed);
+      assert.deepEqual(field.marks, [['aria-invalid', 'true']], typed);
+    }
   });
 
   test('a later field of the same name wins', () => {

@@ -1,5 +1,6 @@
 // An in-memory stand-in for the browser's local storage, able to fail the way a real one does.
 
+import '../../../page/subsystems.js';
 import { useStorage, load } from '../../../page/frame/state.js';
 
 const quotaError = () => new DOMException("Failed to execute 'setItem' on 'Storage': exceeded the quota.", 'QuotaExceededError');

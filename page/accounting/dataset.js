@@ -1,0 +1,109 @@
+// What the books keep in each company's dataset: the chart, the entries and their counters,
+// templates, lettering groups, sections and the history; and the books' view preferences.
+
+import { dataset, reparation, preference, migration, revoirMigration, S, D } from '../frame/state.js';
+import { estMap, texte, textes, nombre, drapeau, liste, table, idsUniques } from '../frame/shape.js';
+import { num, uid } from '../frame/values.js';
+import { planBase } from './chart.js';
+
+const ligne = (l, n) => {
+  textes(l, ['docId', 'c', 'l', 'sec'], n);
+  nombre(l, 'd', n);
+  nombre(l, 'cr', n);
+};
+const lignes = liste('lignes d’écriture', ligne);
+
+function ecriture(e, n) {
+  textes(e, ['j', 'date', 'num', 'lib', 'piece', 'src'], n);
+  // An entry without lines stays in the books, where the user sees it and can delete it.
+  e.lignes = lignes(e.lignes, n);
+}
+
+const ecritures = liste('écritures', ecriture);
+dataset('comptes', { neuf: planBase, forme: liste('plan comptable', (a, n) => textes(a, ['c', 'l'], n)) });
+dataset('ecr', {
+  neuf: () => [],
+  figee: true,
+  forme: (v, n) => {
+    const ecr = ecritures(v, n);
+    idsUniques(ecr, n, uid);
+    return ecr;
+  },
+});
+dataset('seq', {
+  neuf: () => ({}),
+  forme: (v, n) => {
+    const seq = table('compteurs', true)(v, n);
+    for (const k of Object.keys(seq)) nombre(seq, k, n);
+    return seq;
+  },
+});
+dataset('sections', { neuf: () => [], forme: liste('sections', (s, n) => textes(s, ['id', 'nom'], n)) });
+dataset('modeles', {
+  forme: (v, n) => (v === undefined ? undefined : liste('modèles de saisie', (m, n2) => {
+    textes(m, ['lib', 'j'], n2);
+    m.lignes = lignes(m.lignes, n2);
+  })(v, n)),
+});
+dataset('groupes', {
+  forme: (v, n) => (v === undefined ? undefined : liste('groupes de lettrage', (g, n2) => {
+    texte(g, 'code', n2);
+    if (!Array.isArray(g.ids)) {
+      if (g.ids !== undefined) n2.note('groupes de lettrage illisibles vidés', true);
+      g.ids = [];
+    }
+    g.ids = g.ids.filter((k) => typeof k === 'string');
+  })(v, n)),
+});
+dataset('historique', {
+  figee: true,
+  forme: (v, n) => (v === undefined ? undefined : liste('historique', (h, n2) => textes(h, ['date', 'action', 'detail'], n2))(v, n)),
+});
+dataset('creditInitial', {
+  forme: (v, n) => {
+    if (v === undefined || v === null) return v;
+    const r = { v };
+    nombre(r, 'v', n);
+    return r.v;
+  },
+});
+
+// No counter may give a number that an entry already holds: a stale counter (a hand edit, an
+// older backup) is raised to the highest number of its journal and year.
+reparation((d, n) => {
+  let leve = false;
+  for (const e of d.ecr) {
+    const m = /^([A-Z]{2})-(\d{4})-(\d+)$/.exec(e.num);
+    if (!m) continue;
+    const cle = `E${m[1]}${m[2]}`;
+    const k = Number(m[3]);
+    if (!(d.seq[cle] >= k)) {
+      d.seq[cle] = k;
+      leve = true;
+    }
+  }
+  if (leve) n.note('compteurs de numérotation remis au niveau des numéros existants');
+});
+
+const periode = (prefs, cle, n) => {
+  const p = prefs[cle];
+  if (p === undefined) return;
+  if (!estMap(p)) {
+    delete prefs[cle];
+    n.note('préférences d’affichage illisibles remises à zéro');
+    return;
+  }
+  texte(p, 'du', n);
+  texte(p, 'au', n);
+};
+for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA']) preference(cle, periode);
+for (const cle of ['jE', 'jQuery', 'gC', 'pq']) preference(cle, texte);
+preference('gNL', drapeau);
+
+// The VAT credit that earlier releases kept for all companies moves into the only one.
+migration((prefs) => {
+  if (S.companies.length === 1) {
+    const d = D();
+    if (d.creditInitial === undefined || d.creditInitial === null) d.creditInitial = num(prefs.creditTVA);
+  } else if (prefs.creditTVA != null) revoirMigration();
+});
