@@ -66,7 +66,7 @@ function corpsForm(w) {
     + fld('Date', 'date', w.date, 'date') + fld('Pièce', 'piece', w.piece) + fld('Libellé', 'lib', w.lib, 'text', { w: true }) + '</div>'
     + '<div class="scroll"><table class="tbl lines stk" data-lignes><thead><tr><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th><th>Section</th></tr></thead>'
     + `<tbody>${w.lignes.map(ligneForm).join('')}</tbody></table></div>`
-    + `<p data-equilibre></p>${dlist()}`;
+    + dlist();
 }
 
 // The working copy as the form shows it now.
@@ -154,6 +154,8 @@ export function editEcr(e, modele) {
   ];
   if (e) boutons.splice(3, 0, { l: 'Supprimer', d: true, f: () => supprimer(e) });
   const ov = modal(e ? `Écriture ${e.num}` : 'Nouvelle écriture', corpsForm(w), boutons);
+  // The running balance stays in sight with the buttons, however many lines the entry has.
+  ov.querySelector('.acts').insertAdjacentHTML('afterbegin', '<p data-equilibre aria-live="polite"></p>');
   ov.addEventListener('input', (ev) => {
     if (ev.target.name === 'c') afficherNomCompte(ev.target);
     afficherEquilibre(ov);
@@ -216,14 +218,15 @@ function vueEcritures() {
   const filtre = () => ecrituresJournal({ ...periode('pE'), j: S.prefs.jE, q: S.prefs.jQuery });
   const entrees = filtre();
   const t = totauxJournal(entrees);
-  const ecart = cents(t.d) !== cents(t.cr) ? ` · ÉCART ${dh(t.d - t.cr)}` : '';
   const chercher = act((el) => { S.prefs.jQuery = el.value.trim(); route(); });
   const journal = act((el) => { S.prefs.jE = el.value; save(); route(); });
   const selectJournal = `<select aria-label="Journal" data-c="${journal}"><option value="">Tous les journaux</option>`
     + Object.entries(JOURNAUX).map(([k, n]) => `<option value="${k}"${k === S.prefs.jE ? ' selected' : ''}>${esc(`${k} · ${n}`)}</option>`).join('')
     + '</select>';
   const entete = '<tr><th>Date</th><th>N°</th><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th></tr>';
-  return head('Journaux et écritures', `${entrees.length} écriture(s) · débit ${dh(t.d)} · crédit ${dh(t.cr)}${ecart}`,
+  const montant = (x) => `<span class="nw">${esc(dh(x))}</span>`;
+  const ecart = cents(t.d) !== cents(t.cr) ? ` · ÉCART ${montant(t.d - t.cr)}` : '';
+  return head('Journaux et écritures', `${entrees.length} écriture(s) · débit ${montant(t.d)} · crédit ${montant(t.cr)}${ecart}`,
     `<button type="button" class="p" data-nouvelle data-a="${act(() => editEcr())}">Nouvelle écriture</button>`
     + `<button type="button" data-a="${act(modeles)}">Modèles</button>`
     + exportBtn('Journal', () => lignesCsv(filtre()), COLONNES_CSV))
