@@ -38,7 +38,7 @@ export function dateOuverte(date, src = '') {
   verrou(date, src);
 }
 
-const montantValide = (x) => Number.isFinite(x) && x >= 0 && Math.abs(x * 100) <= MAX_CENTIMES && Math.abs(x - r2(x)) < 1e-7;
+export const montantValide = (x) => Number.isFinite(x) && x >= 0 && Math.abs(x * 100) <= MAX_CENTIMES && Math.abs(x - r2(x)) < 1e-7;
 
 export function verifierLignes(lignes) {
   exige(lignes.length >= 2, 'Deux lignes au minimum.');

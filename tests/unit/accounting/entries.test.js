@@ -1,14 +1,17 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { S, D, SOC } from '../../../page/frame/state.js';
+import { S, D, SOC, save } from '../../../page/frame/state.js';
+import { toutOuRien, exige } from '../../../page/frame/actions.js';
 import {
-  enregistrerEcr, supprimerEcr, equilibrer, enregistrerModele, ecrituresJournal, totauxJournal, ligneVide,
+  enregistrerEcr, supprimerEcr, equilibrer, enregistrerModele, ecrituresJournal, totauxJournal, ligneVide, LECTURE_SEULE, INTROUVABLE,
 } from '../../../page/accounting/entries.js';
 import { periode } from '../../../page/accounting/period.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
-import { DEUX_LIGNES, MONTANT, UNE_COLONNE, ecart, DATE_INVALIDE, cloture, CLOTURE_2026 } from '../helpers/messages.js';
+import {
+  DEUX_LIGNES, MONTANT, UNE_COLONNE, ecart, DATE_INVALIDE, cloture, CLOTURE_2026, DEPOINTEZ, DELETTREZ,
+} from '../helpers/messages.js';
 
 // A line as the entry form reads it.
 const ligne = (c, d = 0, cr = 0, l = '') => ({ c, l, d, cr, sec: '' });
@@ -254,5 +257,73 @@ describe('periode', () => {
     delete S.prefs.pG;
     const y = new Date().getFullYear();
     assert.deepEqual(periode('pG'), { du: `${y}-01-01`, au: `${y}-12-31` });
+  });
+});
+
+describe('what only the form used to refuse', () => {
+  // A manual entry, and the record that ties or locks it in each case.
+  const CAS = [
+    ['an automatic entry', (e) => { D().ecr[0] = { ...e, src: 'doc:d1' }; }, LECTURE_SEULE],
+    ['a reconciled entry', (e) => { D().releves.push({ id: 'r1', pt: `${e.id}|5141|0|100` }); }, DEPOINTEZ],
+    ['a lettered entry', (e) => { D().groupes = [{ code: 'M1', ids: [`${e.id}:1`] }]; }, DELETTREZ],
+    ['an entry of the closed year', () => { SOC().cloture = '2026-12-31'; }, CLOTURE_2026],
+    ['an entry of the closing day itself', (e) => { SOC().cloture = e.date; }, cloture('12/05/2026')],
+  ];
+
+  test('the books refuse by themselves to change or remove a tied, automatic or closed entry', () => {
+    for (const [cas, lier, message] of CAS) {
+      for (const [action, faire] of [['edit', (id) => enregistrerEcr(copie({ lib: 'Autre' }), id)], ['delete', (id) => supprimerEcr(id)]]) {
+        startEmpty();
+        const id = enregistrerEcr(copie());
+        lier(entree(id));
+        refuse(() => faire(id), message, `${action} ${cas}`);
+      }
+    }
+  });
+
+  test('an entry that is gone is refused with a clear message, not a crash', () => {
+    startEmpty();
+    const id = enregistrerEcr(copie());
+    const e = entree(id);
+    supprimerEcr(id);
+    for (const ref of [id, e, 'inconnue', undefined]) {
+      refuse(() => supprimerEcr(ref), INTROUVABLE, String(ref?.id ?? ref));
+      refuse(() => enregistrerEcr(copie(), ref ?? 'x'), INTROUVABLE, String(ref?.id ?? ref));
+    }
+  });
+
+  test('a refused action puts back the very entries it had replaced', () => {
+    startEmpty();
+    enregistrerEcr(copie({ lib: 'Frais avril' }));
+    save();
+    const avant = [...D().ecr];
+    assert.throws(() => toutOuRien(() => {
+      D().ecr[0] = { ...avant[0], lib: 'Changé' };
+      enregistrerEcr(copie({ lib: 'Frais mai' }));
+      exige(false, 'Refusé.');
+    }), { message: 'Refusé.' });
+    assert.deepEqual(D().ecr, avant);
+    assert.equal(D().ecr[0], avant[0]);
+  });
+
+  test('a form still finds its entry by its identifier once another action has replaced the record', () => {
+    startEmpty();
+    const [a, b] = ['Frais avril', 'Frais mai'].map((lib) => enregistrerEcr(copie({ lib })));
+    const tenue = entree(b);
+    enregistrerEcr(copie({ lib: 'Frais de mai' }), b);
+    assert.notEqual(entree(b), tenue);
+    enregistrerEcr(copie({ lib: 'Frais de mai, corrigés' }), tenue);
+    assert.deepEqual(D().ecr.map((e) => [e.id, e.lib]), [[a, 'Frais avril'], [b, 'Frais de mai, corrigés']]);
+    supprimerEcr(tenue);
+    assert.deepEqual(D().ecr.map((e) => e.id), [a]);
+  });
+
+  test('a renamed entry takes along the line labels that were its own; a line with a label of its own keeps it', () => {
+    startEmpty();
+    const id = enregistrerEcr(copie({ lignes: [ligne('6147', 100, 0, 'Commission'), ligne('5141', 0, 100)] }));
+    const w = structuredClone(entree(id));
+    w.lib = 'Frais bancaires de mai';
+    enregistrerEcr(w, id);
+    assert.deepEqual(entree(id).lignes.map((l) => l.l), ['Commission', 'Frais bancaires de mai']);
   });
 });

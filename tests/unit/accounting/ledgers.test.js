@@ -185,6 +185,18 @@ describe('grandLivre', () => {
   });
 });
 
+describe('grandLivre, unlettered third parties', () => {
+  test('keeps the accounts that begin with 34 or 44 only, not the rest of classes 3 and 4', () => {
+    startEmpty();
+    D().comptes.push({ c: '4010', l: 'Compte de classe 4 hors tiers' }, { c: '3440', l: 'Tiers de classe 3' });
+    post('OD', '2026-05-02', 'Stock et tiers', '', [
+      { c: '3111', d: 10 }, { c: '3440', d: 20 }, { c: '3942', d: 30 }, { c: '4010', cr: 15 }, { c: '4411', cr: 25 }, { c: '4463', cr: 20 },
+    ]);
+    const comptes = grandLivre({ ...annee, nonLettres: true }, new Map()).map((l) => l.c);
+    assert.deepEqual(comptes, ['3440', '4411', '4463']);
+  });
+});
+
 test('balanceParClasse splits a balanced account into no debit and no credit balance', () => {
   const { groupes, total } = balanceParClasse([
     { c: '3421', d: 1200, cr: 1200, s: 0 }, { c: '4411', d: 250, cr: 1000, s: -750 }, { c: '34552', d: 100, cr: 0, s: 100 },

@@ -2,8 +2,11 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   KEY, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
-  dernierEtat, saveWarn, alerte,
+  dernierEtat, saveWarn, alerte, reprendre, LECTURE_SEULE,
 } from '../../../page/frame/state.js';
+import { post } from '../../../page/accounting/posting.js';
+import { balance, grandLivre } from '../../../page/accounting/ledgers.js';
+import { ecrituresJournal } from '../../../page/accounting/entries.js';
 import { planBase } from '../../../page/accounting/chart.js';
 import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
 
@@ -272,5 +275,123 @@ describe('companies and fiscal year', () => {
       SOC().exercice = value;
       assert.deepEqual(exercice(), { y: expected, du: `${expected}-01-01`, au: `${expected}-12-31` }, `exercice ${value}`);
     }
+  });
+});
+
+describe('stored data put in shape', () => {
+  // A small company of two entries, as a page stores it, damaged by `abimer` (given the parsed
+  // state and its dataset).
+  function abime(abimer) {
+    startEmpty();
+    SOC().exercice = 2026;
+    post('OD', '2026-03-05', 'Frais de tenue', '', [{ c: '6147', d: 100 }, { c: '5141', cr: 100 }]);
+    post('VT', '2026-04-10', 'Facture FA-1', 'FA-1', [{ c: '3421', d: 1200 }, { c: '7124', cr: 1000 }, { c: '4455', cr: 200 }]);
+    const state = JSON.parse(JSON.stringify(S));
+    abimer(state, state.data[state.cur]);
+    return JSON.stringify(state);
+  }
+
+  const aside = (storage) => [...storage.items.keys()].filter((k) => k.startsWith(`${KEY}.illisible.`));
+  // Every reader of the books answers.
+  const lire = () => {
+    ecrituresJournal({ du: '2026-01-01', au: '2026-12-31', j: '', q: '' });
+    balance();
+    grandLivre({ du: '2026-01-01', au: '2026-12-31' }, new Map());
+    return D().ecr.map((e) => [e.num, e.lignes.map((l) => [l.c, l.d, l.cr])]);
+  };
+  const [frais, facture] = [0, 1];
+
+  const CASES = [
+    ['an amount stored as French text', (s, d) => { d.ecr[frais].lignes[0].d = '1 200,50'; d.ecr[frais].lignes[1].cr = '1200.50'; },
+      'nombres enregistrés en texte, lus comme nombres', false, (e) => assert.deepEqual(e[frais][1], [['6147', 1200.5, 0], ['5141', 0, 1200.5]])],
+    ['an amount that reads as nothing', (s, d) => { d.ecr[frais].lignes[0].d = 'abc'; d.ecr[frais].lignes[1].cr = { x: 1 }; },
+      'nombres illisibles remis à 0', true, (e) => assert.deepEqual(e[frais][1], [['6147', 0, 0], ['5141', 0, 0]])],
+    ['an amount too large for a number', (s, d) => { d.ecr[frais].lignes[0].d = 1e400; },
+      'nombres illisibles remis à 0', true, (e) => assert.deepEqual(e[frais][1][0], ['6147', 0, 0])],
+    ['entries that are not a list', (s, d) => { d.ecr = { a: 1 }; }, 'liste « écritures » illisible', true, (e) => assert.deepEqual(e, [])],
+    ['lines that are not a list', (s, d) => { d.ecr[facture].lignes = 'rien'; },
+      'liste « lignes d’écriture » illisible', true, (e) => assert.deepEqual(e[facture], ['VT-2026-0001', []])],
+    ['an entry without lines', (s, d) => { delete d.ecr[facture].lignes; }, null, false, (e) => assert.deepEqual(e[facture], ['VT-2026-0001', []])],
+    ['a line that is not a record', (s, d) => { d.ecr[facture].lignes.splice(1, 0, 'ligne', null); },
+      'éléments illisibles écartés de la liste « lignes d’écriture »', true, (e) => assert.equal(e[facture][1].length, 3)],
+    ['an account stored as a number', (s, d) => { d.ecr[frais].lignes[0].c = 6147; }, 'champs numériques lus comme textes', false,
+      (e) => assert.deepEqual(e[frais][1][0], ['6147', 100, 0])],
+    ['duplicate entry ids', (s, d) => { d.ecr[facture].id = d.ecr[frais].id; }, 'identifiants absents ou en double renouvelés', false,
+      () => assert.equal(new Set(D().ecr.map((e) => e.id)).size, 2)],
+    ['a stale counter', (s, d) => { d.seq = { EOD2026: 0 }; }, 'compteurs de numérotation remis au niveau des numéros existants', false,
+      () => assert.deepEqual(D().seq, { EOD2026: 1, EVT2026: 1 })],
+    ['counters that are not a map', (s, d) => { d.seq = 'EOD2026'; }, 'table « compteurs » illisible', true,
+      () => assert.deepEqual(D().seq, { EOD2026: 1, EVT2026: 1 })],
+    ['a company record that is not a record', (s) => { s.companies.push('Atlas'); }, 'éléments illisibles écartés de la liste « sociétés »', true,
+      () => assert.equal(S.companies.length, 1)],
+    ['a company name that is not a text', (s) => { s.companies[0].nom = { fr: 'Atlas' }; }, 'champs de texte illisibles vidés', true,
+      () => assert.equal(SOC().nom, '')],
+    ['preferences that are not a map', (s) => { s.prefs = 'pE'; }, 'préférences d’affichage illisibles remises à zéro', false,
+      () => assert.deepEqual(S.prefs, {})],
+    ['a period that is not a record', (s) => { s.prefs.pE = '2026'; }, 'préférences d’affichage illisibles remises à zéro', false,
+      () => assert.equal(S.prefs.pE, undefined)],
+  ];
+
+  test('each damage is repaired, said, and the original text kept aside and left under its key', () => {
+    for (const [cas, abimer, note, perte, verifier] of CASES) {
+      const { storage, text } = loadFrom(abime(abimer));
+      verifier(lire());
+      assert.equal(storage.items.get(KEY), text, `${cas}: the stored text is left for the next action`);
+      if (!note) {
+        assert.equal(alerte, null, cas);
+        continue;
+      }
+      assert.equal(alerte.cas, 'repare', cas);
+      assert.ok(alerte.notes.some((k) => k.quoi.startsWith(note)), `${cas}: ${JSON.stringify(alerte.notes)}`);
+      assert.equal(alerte.notes.some((k) => k.perte), perte, `${cas}: loss`);
+      assert.equal(alerte.texte, text, cas);
+      assert.deepEqual(aside(storage).map((k) => storage.items.get(k)), [text], cas);
+      // The next action saves the repaired state.
+      save();
+      assert.equal(storage.items.get(KEY), JSON.stringify(S), cas);
+    }
+  });
+
+  test('a stale counter never gives a number that an entry holds', () => {
+    loadFrom(abime((s, d) => { d.seq = {}; }));
+    post('OD', '2026-06-01', 'Loyer', '', [{ c: '6131', d: 500 }, { c: '5141', cr: 500 }]);
+    assert.deepEqual(D().ecr.map((e) => e.num), ['OD-2026-0001', 'VT-2026-0001', 'OD-2026-0002']);
+  });
+
+  test('when the damaged text cannot be kept aside, nothing is saved over it until the user takes it away', () => {
+    const text = abime((s, d) => { d.ecr[frais].lignes[0].d = 'abc'; });
+    const { storage } = loadFrom(text, { refuses: (k) => k !== KEY });
+    assert.deepEqual([alerte.gardee, alerte.bloque], [null, true]);
+    assert.throws(() => save(), refusedWith(INDISPONIBLE));
+    assert.equal(storage.items.get(KEY), text);
+    reprendre();
+    save();
+    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+  });
+
+  test('a repair that loses nothing never blocks saving, even when its copy cannot be kept', () => {
+    const text = abime((s, d) => { d.ecr[frais].lignes[0].d = '100'; });
+    loadFrom(text, { refuses: (k) => k !== KEY });
+    assert.deepEqual([alerte.gardee, alerte.bloque], [null, false]);
+    save();
+  });
+
+  test('a state of a newer format opens read-only: nothing rewrites it', () => {
+    const text = abime((s) => { s.v = 2; s.futur = { x: 1 }; });
+    const { storage } = loadFrom(text);
+    assert.equal(alerte.cas, 'recent');
+    assert.deepEqual(lire().map(([n]) => n), ['OD-2026-0001', 'VT-2026-0001']);
+    SOC().nom = 'Changé';
+    assert.throws(() => save(), refusedWith(LECTURE_SEULE));
+    save(true);
+    assert.equal(storage.items.get(KEY), text);
+    assert.deepEqual(storage.writes, []);
+  });
+
+  test('the text a save writes is the state as JSON.stringify writes it', () => {
+    const { storage } = loadFrom(abime((s, d) => { d.fiscalite = { 2026: { taux: 20 } }; d.modeles = [{ lib: 'x', j: 'OD', lignes: [] }]; }));
+    S.prefs.jQuery = 'frais';
+    save();
+    assert.equal(storage.items.get(KEY), JSON.stringify(S));
   });
 });

@@ -33,6 +33,16 @@ describe('csv', () => {
     for (const [v, expected] of cases) assert.equal(cell(v), expected, JSON.stringify(v));
   });
 
+  test('writes a text a spreadsheet would run as a formula after an apostrophe; numbers and amounts stay numbers', () => {
+    const cases = [
+      ['=SOMME(A1:A9)', "'=SOMME(A1:A9)"], ['+33 cmd', "'+33 cmd"], ['-2+3', "'-2+3"], ['@SUM(1)', "'@SUM(1)"],
+      ['\tcalc', "'\tcalc"], ['\r=1', '"\'\r=1"'], ['=HYPERLINK("x";"y")', '"\'=HYPERLINK(""x"";""y"")"'], ['-', "'-"],
+      [fmt(-1234.5), '-1 234,50'], ['-5,00', '-5,00'], ['+3', '+3'], ['-12.5', '-12.5'], [-5, '-5'],
+      ['Frais = 10', 'Frais = 10'], ['a-b', 'a-b'],
+    ];
+    for (const [v, expected] of cases) assert.equal(cell(v), expected, JSON.stringify(v));
+  });
+
   test('exports x in place of f, f in place of the field, and never the screen markup', () => {
     const row = { v: 'champ' };
     const cases = [

@@ -3,8 +3,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import {
-  MOIS, MOISL, r2, cents, num, fmt, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
+  MOIS, MOISL, r2, cents, num, numSaisi, saisie, fmt, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
 } from '../../../page/frame/values.js';
+import { montantValide } from '../../../page/accounting/posting.js';
 
 // Each case is [input, expected]; array inputs are spread so that two-argument functions share the loop.
 function cases(fn, table) {
@@ -51,6 +52,45 @@ describe('amounts', () => {
       [1.005, '1,01'], [-5, '-5,00'], [-1234.5, '-1 234,50'], [0, '0,00'], [undefined, '0,00'], [null, '0,00'],
       [NaN, '0,00'], [-0.001, '0,00'],
     ]);
+  });
+
+  // The reference writes the double's own decimal value, rounded to the centime, in the same groups.
+  const exact = (x) => {
+    const [ent, dec] = Math.abs(x).toFixed(2).split('.');
+    return (x < 0 ? '-' : '') + ent.replace(/\B(?=(\d{3})+(?!\d))/g, ' ') + ',' + dec;
+  };
+
+  test('fmt writes the last centime right for every amount the books accept, up to 2^53 − 1 centimes', () => {
+    const bords = [2 ** 53 - 1, 2 ** 53 - 2, 9007199254740.99, 1e13 + 0.07, 36947375855922.71, 99999999999999.99, 1e15 - 1, 123456789012345.6];
+    for (const c of bords) {
+      const x = r2(c >= 1e15 ? c / 100 : c);
+      if (montantValide(x)) assert.equal(fmt(x), exact(x), String(x));
+      assert.equal(fmt(-x), exact(-x), String(-x));
+    }
+    // A sweep of amounts above 10^11 DH, where multiplying by 100 loses the last centime.
+    let x = 1e11 + 0.01;
+    let vus = 0;
+    for (let i = 0; i < 20000; i++, x = r2(x * 1.00037 + 0.07)) {
+      if (x * 100 > 2 ** 53 - 1) break;
+      if (!montantValide(x)) continue;
+      vus += 1;
+      assert.equal(fmt(x), exact(x), String(x));
+    }
+    assert.ok(vus > 5000, `${vus} amounts checked`);
+  });
+
+  test('numSaisi takes a typed number only when it reads in full, the French way', () => {
+    cases(numSaisi, [
+      ['12,5', 12.5], ['1 234,56', 1234.56], ['1\u00A0234,56', 1234.56], ['1\u202F234,56', 1234.56], [' 7 ', 7],
+      ['1234.56', 1234.56], [',5', 0.5], ['-3', -3], ['1e3', 1000], ['', 0], ['   ', 0], [undefined, 0],
+    ]);
+    for (const t of ['12,5 DH', '1.234,56', '1,2,3', '12a', 'abc', '-', '.', 'Infinity', '1e400', '--1']) {
+      assert.ok(Number.isNaN(numSaisi(t)), t);
+    }
+  });
+
+  test('saisie shows a number as a form field holds it: a decimal comma, blank for zero', () => {
+    cases(saisie, [[12.5, '12,5'], [1234.56, '1234,56'], [100, '100'], [0, ''], [undefined, ''], [-0.5, '-0,5']]);
   });
 
   test('dh appends the currency to the fmt text', () => {
