@@ -1,14 +1,19 @@
-// The cost of running a user action all-or-nothing on the largest company, in Node, median of
-// several runs. Targets: at most 5 ms added to an action that changes nothing, at most 60 ms
-// to put back a refused one.
+// The cost of running a user action all-or-nothing on the largest company, in Node and in
+// headless Chromium, median of several runs. Targets: at most 5 ms added to an action that
+// changes nothing, at most 60 ms to put back a refused one.
 
-import { median } from './browser.js';
+import { build } from 'esbuild';
+import { writeFileSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { median, launch } from './browser.js';
 import { grandeSociete } from './generate.js';
 import { D } from '../page/frame/state.js';
 import { toutOuRien, exige } from '../page/frame/actions.js';
 import { post } from '../page/accounting/posting.js';
 
-grandeSociete();
+const etat = grandeSociete();
 const RUNS = 21;
 
 function mesurer(f) {
@@ -33,5 +38,34 @@ const refusee = mesurer(() => {
 });
 const seul = mesurer(() => { poster(); D().ecr.pop(); });
 console.log(`${D().ecr.length} entries`);
-console.log(`action that changes nothing: ${rien.toFixed(2)} ms added   target 5 ms`);
-console.log(`refused action put back:     ${(refusee - seul).toFixed(2)} ms   target 60 ms`);
+console.log(`Node, action that changes nothing: ${rien.toFixed(2)} ms added   target 5 ms`);
+console.log(`Node, refused action put back:     ${(refusee - seul).toFixed(2)} ms   target 60 ms`);
+
+// The same in the browser, on the stored state loaded as the page loads it.
+const code = (await build({ entryPoints: [new URL('storage-page.js', import.meta.url).pathname], bundle: true, write: false, format: 'iife' })).outputFiles[0].text;
+const fichier = join(mkdtempSync(join(tmpdir(), 'banc-')), 'actions.html');
+writeFileSync(fichier, `<!doctype html><meta charset="utf-8"><script>${code}</script>`);
+const browser = await launch();
+const tab = await (await browser.newContext()).newPage();
+await tab.goto(pathToFileURL(fichier).href);
+await tab.evaluate((s) => { localStorage.clear(); localStorage.setItem('varnokcompta.v1', s); banc.load(); }, etat);
+const chromium = await tab.evaluate((runs) => {
+  const med = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const fois = (f) => Array.from({ length: runs }, () => { const t = performance.now(); f(); return performance.now() - t; });
+  const lignes = [{ c: '6147', d: 10 }, { c: '5141', cr: 10 }];
+  const poster = () => banc.post('OD', '2026-06-30', 'Essai', '', lignes);
+  const rien = med(fois(() => banc.toutOuRien(() => {})));
+  const refusee = med(fois(() => {
+    try {
+      banc.toutOuRien(() => { poster(); banc.exige(false, 'Refusé.'); });
+    } catch {
+      // expected
+    }
+  }));
+  const d = banc.etat().data[banc.etat().cur];
+  const seul = med(fois(() => { poster(); d.ecr.pop(); }));
+  return { rien, remise: refusee - seul };
+}, RUNS);
+await browser.close();
+console.log(`Chromium, action that changes nothing: ${chromium.rien.toFixed(2)} ms added   target 5 ms`);
+console.log(`Chromium, refused action put back:     ${chromium.remise.toFixed(2)} ms   target 60 ms`);

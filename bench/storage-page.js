@@ -1,5 +1,8 @@
-// The state module with what the subsystems keep, exposed to the storage benchmark page.
+// The state module with what the subsystems keep, and an action runner, exposed to the
+// benchmark pages.
 import '../page/subsystems.js';
 import { load, save, S } from '../page/frame/state.js';
+import { toutOuRien, exige } from '../page/frame/actions.js';
+import { post } from '../page/accounting/posting.js';
 
-window.banc = { load, save, etat: () => S };
+window.banc = { load, save, etat: () => S, toutOuRien, exige, post };

@@ -116,9 +116,8 @@ export function idsUniques(records, n, fresh) {
 // place, only by adding, removing or replacing records, so that a copy of the list is a
 // snapshot of it.
 export function figer(x) {
-  if (x !== null && typeof x === 'object' && !Object.isFrozen(x)) {
-    Object.freeze(x);
-    for (const v of Object.values(x)) figer(v);
-  }
-  return x;
+  if (typeof x !== 'object' || x === null) return x;
+  if (Array.isArray(x)) for (let i = 0; i < x.length; i++) figer(x[i]);
+  else for (const k in x) if (typeof x[k] === 'object') figer(x[k]);
+  return Object.freeze(x);
 }
