@@ -38,7 +38,8 @@ class Platform {
   virtual std::string_view separators() const = 0;
   virtual Result<std::string> configFolder() = 0;
   virtual bool isFolder(const std::string& path) = 0;
-  // Creates one folder, owner only; a folder that already exists is fine.
+  // Creates one folder, owner only; a folder that already exists is fine, a file of
+  // that name is a failure that names this path.
   virtual Outcome makeFolder(const std::string& path) = 0;
   virtual ReadResult readFile(const std::string& path) = 0;
   // The 32 raw bytes of the digest.

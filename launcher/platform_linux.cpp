@@ -64,8 +64,12 @@ bool LinuxPlatform::isFolder(const std::string& path) {
 }
 
 Outcome LinuxPlatform::makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return std::nullopt;
-  return errnoFailure(FileOperation::CreateFolder, path);
+  if (::mkdir(path.c_str(), 0700) == 0) return std::nullopt;
+  const int code = errno;
+  // Something that exists under this name is fine only if it is a folder: a file here
+  // is what stops the creation, so this level is the one to name.
+  if (code == EEXIST && isFolder(path)) return std::nullopt;
+  return errnoFailure(FileOperation::CreateFolder, path, code);
 }
 
 ReadResult LinuxPlatform::readFile(const std::string& path) {

@@ -84,8 +84,12 @@ bool WindowsPlatform::isFolder(const std::string& path) {
 
 Outcome WindowsPlatform::makeFolder(const std::string& path) {
   // The folder inherits the roaming profile's access rights, which are the owner's.
-  if (CreateDirectoryW(widen(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return std::nullopt;
-  return lastFailure(FileOperation::CreateFolder, path);
+  if (CreateDirectoryW(widen(path).c_str(), nullptr)) return std::nullopt;
+  const DWORD code = GetLastError();
+  // Something that exists under this name is fine only if it is a folder: a file here
+  // is what stops the creation, so this level is the one to name.
+  if (code == ERROR_ALREADY_EXISTS && isFolder(path)) return std::nullopt;
+  return lastFailure(FileOperation::CreateFolder, path, code);
 }
 
 ReadResult WindowsPlatform::readFile(const std::string& path) {

@@ -21,6 +21,16 @@ class Prepare : public Installation {
     EXPECT_EQ(result.failure().text, text);
   }
 
+  // A failed system call: the given start, which names the attempt and the path, then
+  // the system's own reason and a full stop.
+  void expectSystemFailure(const Result<std::string>& result, const std::string& start) {
+    ASSERT_FALSE(result.ok());
+    const std::string& text = result.failure().text;
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_GT(text.size(), start.size() + 1) << "the system's reason is missing";
+    EXPECT_EQ(text.back(), '.');
+  }
+
   NativePlatform platform;
 };
 
@@ -86,12 +96,7 @@ TEST_F(Prepare, ShowsTheReadErrorOfAPageThatCannotBeRead) {
   {
     SCOPED_TRACE("a page that cannot be opened");
     const std::shared_ptr<void> blocked = blockReading(page);
-    const Result<std::string> result = run();
-    ASSERT_FALSE(result.ok());
-    const std::string& text = result.failure().text;
-    EXPECT_EQ(text.rfind(readError, 0), 0u) << text;
-    EXPECT_GT(text.size(), readError.size() + 1) << "the system's reason is missing";
-    EXPECT_EQ(text.back(), '.');
+    expectSystemFailure(run(), readError);
   }
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
 }
@@ -102,12 +107,19 @@ TEST_F(Prepare, ReportsAnEmptyConfigurationVariable) {
   EXPECT_TRUE(namesIn(config).empty());
 }
 
-TEST_F(Prepare, ReportsAFolderThatCannotBeCreated) {
-  writeBytes(config / "Varnok24", "a file where a folder belongs");
-  const Result<std::string> result = run();
-  ASSERT_FALSE(result.ok());
-  const std::string start = "Impossible de créer le dossier « " + utf8(config / "Varnok24");
-  EXPECT_EQ(result.failure().text.rfind(start, 0), 0u) << result.failure().text;
+TEST_F(Prepare, NamesTheLevelWhereAFileStandsInsteadOfAFolder) {
+  const fs::path above = temp.path() / "fichier";
+  for (const fs::path& level : {above, config / "Varnok24", config / "Varnok24" / "Varnok Compta", folder}) {
+    SCOPED_TRACE(utf8(level));
+    fs::remove_all(above);
+    fs::remove_all(config);
+    fs::create_directories(level.parent_path());
+    writeBytes(level, "a file where a folder belongs");
+    setConfigFolder(level == above ? above / "config" : config);
+
+    expectSystemFailure(run(), "Impossible de créer le dossier « " + utf8(level) + " » : ");
+    EXPECT_EQ(readBytes(level), "a file where a folder belongs");
+  }
 }
 
 TEST_F(Prepare, KeepsTemporaryFilesLeftByAnEarlierRun) {
