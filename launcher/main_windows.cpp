@@ -71,7 +71,10 @@ Result<std::string> prepare(Platform& platform, const Release& release) {
   if (Outcome failed = makeFolders(platform, folder)) return *failed;
 
   const std::string page = join(platform, folder, kPageName);
-  const ReadResult existing = platform.readFile(page);
+  // A longer file cannot be the page, so one byte past it is enough to tell. The earlier
+  // release's page is read no further either: one longer than this page is not
+  // recognised, and is left to the user like an edited one.
+  const ReadResult existing = platform.readFile(page, release.page.size() + 1);
   // Comparing the bytes first leaves an up-to-date page untouched, date included.
   if (existing.status == ReadResult::Status::Read && existing.bytes == release.page) return page;
   if (Outcome refused = replaceable(platform, existing, release, folder)) return *refused;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,18 +34,27 @@ bool filled(const char* variable) { return variable != nullptr && *variable != '
 
 bool displayAvailable() { return filled(std::getenv("DISPLAY")) || filled(std::getenv("WAYLAND_DISPLAY")); }
 
-ReadResult readOpened(int fd, const std::string& path) {
+ReadResult readOpened(int fd, const std::string& path, std::size_t limit) {
   ReadResult result{ReadResult::Status::Read, {}, {}};
   char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) return result;
+  while (result.bytes.size() < limit) {
+    const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, limit - result.bytes.size()));
+    if (count == 0) break;
     if (count > 0) {
       result.bytes.append(buffer, static_cast<std::size_t>(count));
     } else if (errno != EINTR) {
       return {ReadResult::Status::Failed, {}, errnoFailure(FileOperation::Read, path)};
     }
   }
+  return result;
+}
+
+// Only a regular file is read: a FIFO or a device may block or never end.
+ReadResult readRegular(int fd, const std::string& path, std::size_t limit) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {ReadResult::Status::Failed, {}, errnoFailure(FileOperation::Read, path)};
+  if (!S_ISREG(info.st_mode)) return {ReadResult::Status::Failed, {}, notAFileFailure(path)};
+  return readOpened(fd, path, limit);
 }
 
 }  // namespace
@@ -72,14 +82,15 @@ Outcome LinuxPlatform::makeFolder(const std::string& path) {
   return errnoFailure(FileOperation::CreateFolder, path, code);
 }
 
-ReadResult LinuxPlatform::readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadResult LinuxPlatform::readFile(const std::string& path, std::size_t limit) {
+  // Opening a FIFO would otherwise wait for a writer; regular files ignore the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
     const auto status = code == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Failed;
     return {status, {}, errnoFailure(FileOperation::Read, path, code)};
   }
-  ReadResult result = readOpened(fd, path);
+  ReadResult result = readRegular(fd, path, limit);
   ::close(fd);
   return result;
 }

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdio>
 
 #include "failure_text.hpp"
@@ -42,16 +43,25 @@ Failure cngFailure(std::string_view attempt, NTSTATUS status) {
 
 HANDLE handleOf(const OpenFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
 
-ReadResult readOpened(HANDLE file, const std::string& path) {
+ReadResult readOpened(HANDLE file, const std::string& path, std::size_t limit) {
   ReadResult result{ReadResult::Status::Read, {}, {}};
   std::string buffer(kChunk, '\0');
-  for (;;) {
+  while (result.bytes.size() < limit) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(kChunk, limit - result.bytes.size()));
     DWORD count = 0;
-    if (!ReadFile(file, buffer.data(), kChunk, &count, nullptr))
+    if (!ReadFile(file, buffer.data(), wanted, &count, nullptr))
       return {ReadResult::Status::Failed, {}, lastFailure(FileOperation::Read, path)};
-    if (count == 0) return result;
+    if (count == 0) break;
     result.bytes.append(buffer, 0, count);
   }
+  return result;
+}
+
+// Only a file on disk is read: a pipe or a device may block or never end. A folder is
+// not even opened, since CreateFileW opens one only when asked for backup semantics.
+ReadResult readDiskFile(HANDLE file, const std::string& path, std::size_t limit) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return {ReadResult::Status::Failed, {}, notAFileFailure(path)};
+  return readOpened(file, path, limit);
 }
 
 }  // namespace
@@ -92,7 +102,7 @@ Outcome WindowsPlatform::makeFolder(const std::string& path) {
   return lastFailure(FileOperation::CreateFolder, path, code);
 }
 
-ReadResult WindowsPlatform::readFile(const std::string& path) {
+ReadResult WindowsPlatform::readFile(const std::string& path, std::size_t limit) {
   const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -101,7 +111,7 @@ ReadResult WindowsPlatform::readFile(const std::string& path) {
     return {missing ? ReadResult::Status::Missing : ReadResult::Status::Failed, {},
             lastFailure(FileOperation::Read, path, code)};
   }
-  ReadResult result = readOpened(file, path);
+  ReadResult result = readDiskFile(file, path, limit);
   CloseHandle(file);
   return result;
 }

@@ -17,7 +17,7 @@ class WindowsPlatform : public Platform {
   Result<std::string> configFolder() override;
   bool isFolder(const std::string& path) override;
   Outcome makeFolder(const std::string& path) override;
-  ReadResult readFile(const std::string& path) override;
+  ReadResult readFile(const std::string& path, std::size_t limit) override;
   Result<std::string> sha256(std::string_view bytes) override;
   Result<std::string> randomBytes(std::size_t count) override;
   CreateResult createNew(const std::string& path) override;

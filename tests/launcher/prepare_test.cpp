@@ -1,4 +1,5 @@
 // Installing the page, against real folders.
+#include <algorithm>
 #include <chrono>
 
 #include "support.hpp"
@@ -99,6 +100,24 @@ TEST_F(Prepare, ShowsTheReadErrorOfAPageThatCannotBeRead) {
     expectSystemFailure(run(), readError);
   }
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+}
+
+// The launcher reads no more of a file than it asks for, however the platform splits
+// its reads.
+TEST(ReadFile, StopsAtTheLimit) {
+  TempFolder temp;
+  const fs::path path = temp.path() / "page";
+  std::string content(3 << 20, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  writeBytes(path, content);
+  for (std::size_t limit : {std::size_t{1}, std::size_t{65537}, std::size_t{(3 << 19) + 1}, content.size(),
+                            content.size() + 1}) {
+    SCOPED_TRACE(limit);
+    const ReadResult read = NativePlatform().readFile(utf8(path), limit);
+    ASSERT_EQ(read.status, ReadResult::Status::Read) << read.failure.text;
+    ASSERT_EQ(read.bytes.size(), std::min(limit, content.size()));
+    EXPECT_TRUE(read.bytes == content.substr(0, read.bytes.size())) << "other bytes than the file's";
+  }
 }
 
 TEST_F(Prepare, ReportsAnEmptyConfigurationVariable) {

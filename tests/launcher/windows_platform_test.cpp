@@ -1,5 +1,10 @@
-// What only the Windows platform does: the shell's result, and the message box with
-// its title, style and UTF-16 text.
+// What only the Windows platform does: the shell's result, the message box with its
+// title, style and UTF-16 text, and what it does with pipes and devices.
+#include <windows.h>
+
+#include <chrono>
+#include <future>
+
 #include "support.hpp"
 
 namespace launcher::testing {
@@ -73,6 +78,26 @@ TEST_F(WindowsMain, ShowsAFailureOfPrepareInOneBoxWithoutOpening) {
   main(unconfigured, release);
   EXPECT_TRUE(unconfigured.files.empty());
   expectOneBox(unconfigured, L"%AppData% is not defined");
+}
+
+// Reading a pipe would wait for its writer, and a device may never end: both are
+// refused before anything is read. The pipe's writer is this test, which never writes.
+TEST(WindowsReadFile, RefusesPipesAndDevicesWithoutWaiting) {
+  const std::wstring pipe = L"\\\\.\\pipe\\varnok-launcher-test-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE writer = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const std::shared_ptr<void> closing(writer, CloseHandle);
+  for (const std::string& path : {"NUL"s, narrow(pipe)}) {
+    SCOPED_TRACE(path);
+    std::future<ReadResult> reading = std::async(std::launch::async, [&] { return WindowsPlatform().readFile(path, 10); });
+    if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      ADD_FAILURE() << "the read waited on the pipe";
+      DisconnectNamedPipe(writer);  // lets the read end, so that the test can
+    }
+    const ReadResult read = reading.get();
+    EXPECT_EQ(read.status, ReadResult::Status::Failed);
+    EXPECT_EQ(read.failure.text, "Impossible de lire le fichier \u00ab " + path + " \u00bb : ce n\u2019est pas un fichier ordinaire.");
+  }
 }
 
 }  // namespace
