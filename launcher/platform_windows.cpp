@@ -41,6 +41,20 @@ Failure cngFailure(std::string_view attempt, NTSTATUS status) {
   return systemFailure(attempt, std::string("état NTSTATUS ") + code);
 }
 
+bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool driveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// "C:\…" or "C:/…", or a share "\\server\share…" (server and share not empty): a path
+// that does not depend on the current drive or folder.
+bool absolute(std::wstring_view path) {
+  if (path.size() >= 3 && driveLetter(path[0]) && path[1] == L':' && separator(path[2])) return true;
+  if (path.size() < 2 || !separator(path[0]) || !separator(path[1])) return false;
+  const std::size_t serverEnd = path.find_first_of(L"\\/", 2);
+  return serverEnd != std::wstring_view::npos && serverEnd > 2 && serverEnd + 1 < path.size() &&
+         !separator(path[serverEnd + 1]);
+}
+
 HANDLE handleOf(const OpenFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
 
 ReadResult readOpened(HANDLE file, const std::string& path, std::size_t limit) {
@@ -83,7 +97,8 @@ std::string narrow(std::wstring_view utf16) {
 Result<std::string> WindowsPlatform::configFolder() {
   std::wstring value(GetEnvironmentVariableW(L"AppData", nullptr, 0), L'\0');
   value.resize(GetEnvironmentVariableW(L"AppData", value.data(), static_cast<DWORD>(value.size())));
-  if (value.empty()) return Failure{"%AppData% is not defined"};
+  // A relative value would put the page wherever the launcher was started from.
+  if (!absolute(value)) return Failure{"%AppData% is not defined"};
   return narrow(value);
 }
 

@@ -42,6 +42,38 @@ void expectOneBox(const Shell& shell, const std::wstring& text) {
   EXPECT_EQ(shell.boxes[0].style, 0x10u);
 }
 
+// A relative %AppData% would put the page wherever the launcher was started from.
+TEST(WindowsConfigFolder, TakesOnlyAnAbsoluteAppData) {
+  struct Case {
+    const wchar_t* value;
+    bool absolute;
+  };
+  const Case cases[] = {
+      {L"C:\\Users\\Zineb\\AppData\\Roaming", true},
+      {L"d:/profils/r\u00e9glages", true},
+      {L"\\\\serveur\\partage", true},
+      {L"\\\\serveur\\partage\\Zineb\\AppData", true},
+      {L"", false},
+      {L"AppData\\Roaming", false},
+      {L".\\Roaming", false},
+      {L"..\\Roaming", false},
+      {L"C:", false},
+      {L"C:Roaming", false},
+      {L"\\Users\\Zineb", false},
+      {L"1:\\Roaming", false},
+      {L"\\\\serveur", false},
+      {L"\\\\serveur\\", false},
+      {L"\\\\\\partage", false},
+  };
+  for (const Case& c : cases) {
+    const std::string value = narrow(c.value);
+    SCOPED_TRACE(value);
+    SetEnvironmentVariableW(L"AppData", c.value);
+    const Result<std::string> folder = WindowsPlatform().configFolder();
+    EXPECT_EQ(folder.ok() ? folder.value() : folder.failure().text, c.absolute ? value : "%AppData% is not defined");
+  }
+}
+
 using WindowsMain = Installation;
 
 TEST_F(WindowsMain, OpensWhenTheShellResultIsAbove32AndElseShowsOneBox) {
