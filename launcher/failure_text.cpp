@@ -35,4 +35,6 @@ Failure notAFileFailure(std::string_view path) {
   return fileFailure(FileOperation::Read, path, "ce n’est pas un fichier ordinaire");
 }
 
+Failure pathTooLongFailure(std::string_view path) { return {"Chemin trop long pour le système : " + quoted(path) + "."}; }
+
 }  // namespace launcher

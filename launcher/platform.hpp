@@ -36,6 +36,9 @@ class Platform {
 
   // Characters that separate path levels; the first one is used to join paths.
   virtual std::string_view separators() const = 0;
+  // Whether the system takes the path: its whole length and, where the system limits
+  // it, each level's.
+  virtual bool pathFits(std::string_view path) const = 0;
   virtual Result<std::string> configFolder() = 0;
   virtual bool isFolder(const std::string& path) = 0;
   // Creates one folder, owner only; a folder that already exists is fine, a file of

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,17 @@ ReadResult readRegular(int fd, const std::string& path, std::size_t limit) {
 }
 
 }  // namespace
+
+bool LinuxPlatform::pathFits(std::string_view path) const {
+  // PATH_MAX counts the terminating zero, NAME_MAX does not; both count bytes.
+  if (path.size() >= PATH_MAX) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end - start > NAME_MAX) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 Result<std::string> LinuxPlatform::configFolder() {
   // A relative XDG_CONFIG_HOME is invalid by definition and is ignored.

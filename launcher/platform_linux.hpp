@@ -9,6 +9,7 @@ namespace launcher {
 class LinuxPlatform : public Platform {
  public:
   std::string_view separators() const override { return "/"; }
+  bool pathFits(std::string_view path) const override;
   Result<std::string> configFolder() override;
   bool isFolder(const std::string& path) override;
   Outcome makeFolder(const std::string& path) override;

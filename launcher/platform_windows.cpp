@@ -94,6 +94,10 @@ std::string narrow(std::wstring_view utf16) {
   return text;
 }
 
+// The launcher adds no long-path prefix, so MAX_PATH applies: UTF-16 units, the
+// terminating zero included.
+bool WindowsPlatform::pathFits(std::string_view path) const { return widen(path).size() < MAX_PATH; }
+
 Result<std::string> WindowsPlatform::configFolder() {
   std::wstring value(GetEnvironmentVariableW(L"AppData", nullptr, 0), L'\0');
   value.resize(GetEnvironmentVariableW(L"AppData", value.data(), static_cast<DWORD>(value.size())));

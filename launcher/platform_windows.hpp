@@ -14,6 +14,7 @@ std::string narrow(std::wstring_view utf16);
 class WindowsPlatform : public Platform {
  public:
   std::string_view separators() const override { return "\\/"; }
+  bool pathFits(std::string_view path) const override;
   Result<std::string> configFolder() override;
   bool isFolder(const std::string& path) override;
   Outcome makeFolder(const std::string& path) override;

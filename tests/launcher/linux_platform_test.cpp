@@ -1,6 +1,7 @@
 // What only the Linux platform does: where the configuration folder is, what it does
 // with FIFOs and devices at the page path, and the programs it starts to open the page
 // and to show a failure.
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -97,11 +98,11 @@ Result<std::string> prepareGuarded(const Release& release) {
   return Failure{report.substr(1)};
 }
 
+using LinuxPrepare = Installation;
+
 // What stands at the page path instead of a page file. Each is refused at once with
 // nothing written, and what is there stays as it was.
-using PagePath = Installation;
-
-TEST_F(PagePath, RefusesAFifoOrADeviceAndReadsAHugeFileOnlyAsFarAsThePage) {
+TEST_F(LinuxPrepare, RefusesAFifoOrADeviceAndReadsAHugeFileOnlyAsFarAsThePage) {
   const fs::path huge = temp.path() / "huge";
   struct Case {
     const char* what;
@@ -136,6 +137,29 @@ TEST_F(PagePath, RefusesAFifoOrADeviceAndReadsAHugeFileOnlyAsFarAsThePage) {
     EXPECT_EQ(fs::symlink_status(page).type(), c.type);
   }
   EXPECT_EQ(fs::file_size(huge), std::uintmax_t{1} << 30);
+}
+
+// Each level of a path is limited too, in bytes whatever its characters.
+TEST_F(LinuxPrepare, RefusesALevelTooLongForTheSystemBeforeMakingAnyFolder) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "as long as the system takes" : "one byte more");
+    fs::remove_all(config);
+    fs::create_directory(config);
+    const fs::path level = config / ("é" + std::string(NAME_MAX - 2 + (fits ? 0 : 1), 'a'));
+    const fs::path levelPage = level / "Varnok24" / "Varnok Compta" / "2.2" / "Varnok-Compta.html";
+    setConfigFolder(level);
+
+    LinuxPlatform platform;
+    const Result<std::string> result = prepare(platform, release);
+    if (fits) {
+      ASSERT_TRUE(result.ok()) << result.failure().text;
+      EXPECT_EQ(readBytes(levelPage), pageBytes);
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.failure().text, tooLongMessage(levelPage));
+      EXPECT_TRUE(namesIn(config).empty());
+    }
+  }
 }
 
 // Programs on a PATH of their own that record their arguments and exit with a chosen status.

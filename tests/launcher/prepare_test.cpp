@@ -141,6 +141,43 @@ TEST_F(Prepare, NamesTheLevelWhereAFileStandsInsteadOfAFolder) {
   }
 }
 
+// A folder below `base` that makes the paths of the temporary files, the longest that
+// the launcher makes, `length` long. Its first level starts with characters that count
+// differently in bytes, UTF-16 units and characters.
+fs::path configWhoseLongestPathIs(const fs::path& base, std::size_t length) {
+  const fs::path tail = fs::path("Varnok24") / "Varnok Compta" / "2.2" / "varnok-0000000000000000.tmp";
+  fs::path config = base;
+  fs::path::string_type name = fs::path(u8"é𝄞").native();
+  for (std::size_t missing = length - (base / tail).native().size(); missing > 0; name.clear()) {
+    // A level costs its name and a separator; names stay well below any level limit,
+    // and a long remainder keeps enough for one more level.
+    name.resize(missing - 1 <= 200 ? missing - 1 : 150, 'a');
+    config /= name;
+    missing -= name.size() + 1;
+  }
+  return config;
+}
+
+TEST_F(Prepare, RefusesAConfigurationFolderTooLongForTheSystemBeforeMakingAnyFolder) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "as long as the system takes" : "one more");
+    fs::remove_all(config);
+    fs::create_directory(config);
+    const fs::path deep = configWhoseLongestPathIs(config, kLongestPath + (fits ? 0 : 1));
+    const fs::path deepPage = deep / "Varnok24" / "Varnok Compta" / "2.2" / "Varnok-Compta.html";
+    setConfigFolder(deep);
+
+    const Result<std::string> result = run();
+    if (fits) {
+      ASSERT_TRUE(result.ok()) << result.failure().text;
+      EXPECT_EQ(readBytes(deepPage), pageBytes);
+    } else {
+      expectFailure(result, tooLongMessage(deepPage));
+      EXPECT_TRUE(namesIn(config).empty());
+    }
+  }
+}
+
 TEST_F(Prepare, KeepsTemporaryFilesLeftByAnEarlierRun) {
   fs::create_directories(folder);
   writeBytes(folder / "varnok-00000000ffffffff.tmp", "interrupted");
