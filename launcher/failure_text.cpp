@@ -31,4 +31,10 @@ Failure renameFailure(std::string_view from, std::string_view to, std::string_vi
   return systemFailure("Impossible de renommer le fichier " + quoted(from) + " en " + quoted(to), reason);
 }
 
+Failure notAFileFailure(std::string_view path) {
+  return fileFailure(FileOperation::Read, path, "ce n’est pas un fichier ordinaire");
+}
+
+Failure pathTooLongFailure(std::string_view path) { return {"Chemin trop long pour le système : " + quoted(path) + "."}; }
+
 }  // namespace launcher

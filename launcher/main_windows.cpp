@@ -1,5 +1,6 @@
 #include "main_windows.hpp"
 
+#include "failure_text.hpp"
 #include "folders.hpp"
 #include "hex.hpp"
 
@@ -17,12 +18,23 @@ std::string modifiedMessage(const std::string& folder) {
          folder + " avant de relancer l’application.";
 }
 
+std::string temporaryName(std::string_view random) { return "varnok-" + hex(random) + ".tmp"; }
+
+// Every path made in the folder must fit the system: the page's, and the temporary
+// files', whose names are longer. Checked before any folder is made, so that a refusal
+// leaves nothing behind.
+Outcome checkLengths(const Platform& platform, const std::string& folder, const std::string& page) {
+  const std::string temporary = join(platform, folder, temporaryName(std::string(kRandomBytes, '\0')));
+  if (platform.pathFits(page) && platform.pathFits(temporary)) return std::nullopt;
+  return pathTooLongFailure(page);
+}
+
 Result<OpenFile> createTemporary(Platform& platform, const std::string& folder) {
   Failure last;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     Result<std::string> random = platform.randomBytes(kRandomBytes);
     if (!random.ok()) return random.failure();
-    CreateResult created = platform.createNew(join(platform, folder, "varnok-" + hex(random.value()) + ".tmp"));
+    CreateResult created = platform.createNew(join(platform, folder, temporaryName(random.value())));
     if (created.status == CreateResult::Status::Created) return created.file;
     if (created.status == CreateResult::Status::Failed) return created.failure;
     last = created.failure;
@@ -68,10 +80,14 @@ Result<std::string> prepare(Platform& platform, const Release& release) {
   if (!config.ok()) return config;
   std::string folder = config.value();
   for (std::string_view level : {kMakerFolder, kProductFolder, kVersionFolder}) folder = join(platform, folder, level);
+  const std::string page = join(platform, folder, kPageName);
+  if (Outcome refused = checkLengths(platform, folder, page)) return *refused;
   if (Outcome failed = makeFolders(platform, folder)) return *failed;
 
-  const std::string page = join(platform, folder, kPageName);
-  const ReadResult existing = platform.readFile(page);
+  // A longer file cannot be the page, so one byte past it is enough to tell. The earlier
+  // release's page is read no further either: one longer than this page is not
+  // recognised, and is left to the user like an edited one.
+  const ReadResult existing = platform.readFile(page, release.page.size() + 1);
   // Comparing the bytes first leaves an up-to-date page untouched, date included.
   if (existing.status == ReadResult::Status::Read && existing.bytes == release.page) return page;
   if (Outcome refused = replaceable(platform, existing, release, folder)) return *refused;

@@ -36,11 +36,17 @@ class Platform {
 
   // Characters that separate path levels; the first one is used to join paths.
   virtual std::string_view separators() const = 0;
+  // Whether the system takes the path: its whole length and, where the system limits
+  // it, each level's.
+  virtual bool pathFits(std::string_view path) const = 0;
   virtual Result<std::string> configFolder() = 0;
   virtual bool isFolder(const std::string& path) = 0;
-  // Creates one folder, owner only; a folder that already exists is fine.
+  // Creates one folder, owner only; a folder that already exists is fine, a file of
+  // that name is a failure that names this path.
   virtual Outcome makeFolder(const std::string& path) = 0;
-  virtual ReadResult readFile(const std::string& path) = 0;
+  // Reads at most `limit` bytes of a regular file; anything else at the path (a folder,
+  // a FIFO, a device) is a failure, found without waiting on it.
+  virtual ReadResult readFile(const std::string& path, std::size_t limit) = 0;
   // The 32 raw bytes of the digest.
   virtual Result<std::string> sha256(std::string_view bytes) = 0;
   virtual Result<std::string> randomBytes(std::size_t count) = 0;

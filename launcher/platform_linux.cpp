@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,21 +35,41 @@ bool filled(const char* variable) { return variable != nullptr && *variable != '
 
 bool displayAvailable() { return filled(std::getenv("DISPLAY")) || filled(std::getenv("WAYLAND_DISPLAY")); }
 
-ReadResult readOpened(int fd, const std::string& path) {
+ReadResult readOpened(int fd, const std::string& path, std::size_t limit) {
   ReadResult result{ReadResult::Status::Read, {}, {}};
   char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) return result;
+  while (result.bytes.size() < limit) {
+    const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, limit - result.bytes.size()));
+    if (count == 0) break;
     if (count > 0) {
       result.bytes.append(buffer, static_cast<std::size_t>(count));
     } else if (errno != EINTR) {
       return {ReadResult::Status::Failed, {}, errnoFailure(FileOperation::Read, path)};
     }
   }
+  return result;
+}
+
+// Only a regular file is read: a FIFO or a device may block or never end.
+ReadResult readRegular(int fd, const std::string& path, std::size_t limit) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {ReadResult::Status::Failed, {}, errnoFailure(FileOperation::Read, path)};
+  if (!S_ISREG(info.st_mode)) return {ReadResult::Status::Failed, {}, notAFileFailure(path)};
+  return readOpened(fd, path, limit);
 }
 
 }  // namespace
+
+bool LinuxPlatform::pathFits(std::string_view path) const {
+  // PATH_MAX counts the terminating zero, NAME_MAX does not; both count bytes.
+  if (path.size() >= PATH_MAX) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end - start > NAME_MAX) return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 Result<std::string> LinuxPlatform::configFolder() {
   // A relative XDG_CONFIG_HOME is invalid by definition and is ignored.
@@ -64,18 +86,23 @@ bool LinuxPlatform::isFolder(const std::string& path) {
 }
 
 Outcome LinuxPlatform::makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return std::nullopt;
-  return errnoFailure(FileOperation::CreateFolder, path);
+  if (::mkdir(path.c_str(), 0700) == 0) return std::nullopt;
+  const int code = errno;
+  // Something that exists under this name is fine only if it is a folder: a file here
+  // is what stops the creation, so this level is the one to name.
+  if (code == EEXIST && isFolder(path)) return std::nullopt;
+  return errnoFailure(FileOperation::CreateFolder, path, code);
 }
 
-ReadResult LinuxPlatform::readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadResult LinuxPlatform::readFile(const std::string& path, std::size_t limit) {
+  // Opening a FIFO would otherwise wait for a writer; regular files ignore the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
     const auto status = code == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Failed;
     return {status, {}, errnoFailure(FileOperation::Read, path, code)};
   }
-  ReadResult result = readOpened(fd, path);
+  ReadResult result = readRegular(fd, path, limit);
   ::close(fd);
   return result;
 }

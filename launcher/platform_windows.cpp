@@ -6,6 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdio>
 
 #include "failure_text.hpp"
@@ -40,18 +41,41 @@ Failure cngFailure(std::string_view attempt, NTSTATUS status) {
   return systemFailure(attempt, std::string("état NTSTATUS ") + code);
 }
 
+bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool driveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// "C:\…" or "C:/…", or a share "\\server\share…" (server and share not empty): a path
+// that does not depend on the current drive or folder.
+bool absolute(std::wstring_view path) {
+  if (path.size() >= 3 && driveLetter(path[0]) && path[1] == L':' && separator(path[2])) return true;
+  if (path.size() < 2 || !separator(path[0]) || !separator(path[1])) return false;
+  const std::size_t serverEnd = path.find_first_of(L"\\/", 2);
+  return serverEnd != std::wstring_view::npos && serverEnd > 2 && serverEnd + 1 < path.size() &&
+         !separator(path[serverEnd + 1]);
+}
+
 HANDLE handleOf(const OpenFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
 
-ReadResult readOpened(HANDLE file, const std::string& path) {
+ReadResult readOpened(HANDLE file, const std::string& path, std::size_t limit) {
   ReadResult result{ReadResult::Status::Read, {}, {}};
   std::string buffer(kChunk, '\0');
-  for (;;) {
+  while (result.bytes.size() < limit) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(kChunk, limit - result.bytes.size()));
     DWORD count = 0;
-    if (!ReadFile(file, buffer.data(), kChunk, &count, nullptr))
+    if (!ReadFile(file, buffer.data(), wanted, &count, nullptr))
       return {ReadResult::Status::Failed, {}, lastFailure(FileOperation::Read, path)};
-    if (count == 0) return result;
+    if (count == 0) break;
     result.bytes.append(buffer, 0, count);
   }
+  return result;
+}
+
+// Only a file on disk is read: a pipe or a device may block or never end. A folder is
+// not even opened, since CreateFileW opens one only when asked for backup semantics.
+ReadResult readDiskFile(HANDLE file, const std::string& path, std::size_t limit) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return {ReadResult::Status::Failed, {}, notAFileFailure(path)};
+  return readOpened(file, path, limit);
 }
 
 }  // namespace
@@ -70,10 +94,15 @@ std::string narrow(std::wstring_view utf16) {
   return text;
 }
 
+// The launcher adds no long-path prefix, so MAX_PATH applies: UTF-16 units, the
+// terminating zero included.
+bool WindowsPlatform::pathFits(std::string_view path) const { return widen(path).size() < MAX_PATH; }
+
 Result<std::string> WindowsPlatform::configFolder() {
   std::wstring value(GetEnvironmentVariableW(L"AppData", nullptr, 0), L'\0');
   value.resize(GetEnvironmentVariableW(L"AppData", value.data(), static_cast<DWORD>(value.size())));
-  if (value.empty()) return Failure{"%AppData% is not defined"};
+  // A relative value would put the page wherever the launcher was started from.
+  if (!absolute(value)) return Failure{"%AppData% is not defined"};
   return narrow(value);
 }
 
@@ -84,11 +113,15 @@ bool WindowsPlatform::isFolder(const std::string& path) {
 
 Outcome WindowsPlatform::makeFolder(const std::string& path) {
   // The folder inherits the roaming profile's access rights, which are the owner's.
-  if (CreateDirectoryW(widen(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return std::nullopt;
-  return lastFailure(FileOperation::CreateFolder, path);
+  if (CreateDirectoryW(widen(path).c_str(), nullptr)) return std::nullopt;
+  const DWORD code = GetLastError();
+  // Something that exists under this name is fine only if it is a folder: a file here
+  // is what stops the creation, so this level is the one to name.
+  if (code == ERROR_ALREADY_EXISTS && isFolder(path)) return std::nullopt;
+  return lastFailure(FileOperation::CreateFolder, path, code);
 }
 
-ReadResult WindowsPlatform::readFile(const std::string& path) {
+ReadResult WindowsPlatform::readFile(const std::string& path, std::size_t limit) {
   const HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -97,7 +130,7 @@ ReadResult WindowsPlatform::readFile(const std::string& path) {
     return {missing ? ReadResult::Status::Missing : ReadResult::Status::Failed, {},
             lastFailure(FileOperation::Read, path, code)};
   }
-  ReadResult result = readOpened(file, path);
+  ReadResult result = readDiskFile(file, path, limit);
   CloseHandle(file);
   return result;
 }

@@ -14,10 +14,11 @@ std::string narrow(std::wstring_view utf16);
 class WindowsPlatform : public Platform {
  public:
   std::string_view separators() const override { return "\\/"; }
+  bool pathFits(std::string_view path) const override;
   Result<std::string> configFolder() override;
   bool isFolder(const std::string& path) override;
   Outcome makeFolder(const std::string& path) override;
-  ReadResult readFile(const std::string& path) override;
+  ReadResult readFile(const std::string& path, std::size_t limit) override;
   Result<std::string> sha256(std::string_view bytes) override;
   Result<std::string> randomBytes(std::size_t count) override;
   CreateResult createNew(const std::string& path) override;

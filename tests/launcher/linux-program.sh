@@ -1,7 +1,8 @@
 #!/bin/bash
-# Runs the Linux launcher twice with its own configuration folder and stand-ins
-# for xdg-open and zenity: a first start installs and opens the page; after the
-# user edits it, a start refuses, shows the failure and still exits with 0.
+# Runs the Linux launcher with its own configuration folder and stand-ins for
+# xdg-open and zenity: a first start installs and opens the page; after the user
+# edits it, a start refuses, shows the failure and still exits with 0; with a FIFO
+# at the page path, a start ends at once with a read failure.
 # Usage: linux-program.sh <varnok-compta> <built page>
 set -eu
 program=$1 page=$2
@@ -31,4 +32,13 @@ cmp "$root/edited" "$installed" || fail "an edited page was overwritten"
 grep -q "^Le fichier local a été modifié\." "$root/stderr" || fail "the refusal is not on standard error"
 grep -q "^--error --no-markup --title=Varnok Compta 2.2 --text=Le fichier local a été modifié\." \
   "$root/bin/zenity.runs" || fail "the refusal was not shown in a dialog"
-echo "launcher installed, opened, then refused an edited page"
+
+# Opening a FIFO for reading would wait for a writer, and the start would never end.
+rm "$installed"
+mkfifo "$installed"
+start
+[ -p "$installed" ] || fail "the FIFO at the page path was replaced"
+[ "$(wc -l < "$root/bin/xdg-open.runs")" = 1 ] || fail "the browser was asked to open a FIFO"
+grep -qxF "Impossible de lire le fichier « $installed » : ce n’est pas un fichier ordinaire." "$root/stderr" ||
+  fail "the read failure of the FIFO is not on standard error"
+echo "launcher installed, opened, then refused an edited page and a FIFO"

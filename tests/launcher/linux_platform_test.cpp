@@ -1,7 +1,15 @@
-// What only the Linux platform does: where the configuration folder is, and the
-// programs it starts to open the page and to show a failure.
+// What only the Linux platform does: where the configuration folder is, what it does
+// with FIFOs and devices at the page path, and the programs it starts to open the page
+// and to show a failure.
+#include <limits.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <optional>
 
 #include "support.hpp"
@@ -47,6 +55,110 @@ TEST(LinuxConfigFolder, FollowsXdgConfigHomeThenHome) {
     ASSERT_EQ(folder.ok(), c.expected.ok());
     EXPECT_EQ(folder.ok() ? folder.value() : folder.failure().text,
               c.expected.ok() ? c.expected.value() : c.expected.failure().text);
+  }
+}
+
+// Runs prepare in a child process that has a few seconds and a bounded address space,
+// so that a launcher that blocks or reads without end fails the test instead of hanging
+// it or exhausting the machine's memory.
+Result<std::string> prepareGuarded(const Release& release) {
+  constexpr unsigned kSeconds = 10;
+  constexpr rlim_t kMemory = rlim_t{256} << 20;
+  int channel[2];
+  if (::pipe(channel) != 0) return Failure{"no pipe to the child"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    ::alarm(kSeconds);
+    const rlimit memory{kMemory, kMemory};
+    ::setrlimit(RLIMIT_AS, &memory);
+    std::string report;
+    // Nothing may leave the child but its report: not even an exception, which the
+    // test framework would catch and then run the remaining tests a second time.
+    try {
+      LinuxPlatform platform;
+      const Result<std::string> result = prepare(platform, release);
+      report = result.ok() ? "+" + result.value() : "-" + result.failure().text;
+    } catch (const std::exception& thrown) {
+      report = "-prepare threw "s + thrown.what();
+    }
+    const bool sent = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, count);
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return Failure{"prepare was stopped by "s + ::strsignal(WTERMSIG(status))};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty()) return Failure{"prepare reported nothing"};
+  if (report[0] == '+') return report.substr(1);
+  return Failure{report.substr(1)};
+}
+
+using LinuxPrepare = Installation;
+
+// What stands at the page path instead of a page file. Each is refused at once with
+// nothing written, and what is there stays as it was.
+TEST_F(LinuxPrepare, RefusesAFifoOrADeviceAndReadsAHugeFileOnlyAsFarAsThePage) {
+  const fs::path huge = temp.path() / "huge";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string refusal;
+    fs::file_type type;
+  };
+  const std::string notAFile = "Impossible de lire le fichier « " + utf8(page) + " » : ce n’est pas un fichier ordinaire.";
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0); }, notAFile, fs::file_type::fifo},
+      {"a link to a device without end", [&] { fs::create_symlink("/dev/zero", page); }, notAFile,
+       fs::file_type::symlink},
+      // Sparse: 1 GiB that costs no disk, starting with the page itself.
+      {"a link to a file far bigger than the page",
+       [&] {
+         writeBytes(huge, pageBytes);
+         fs::resize_file(huge, std::uintmax_t{1} << 30);
+         fs::create_symlink(huge, page);
+       },
+       modifiedMessage(folder), fs::file_type::symlink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    c.make();
+
+    const Result<std::string> result = prepareGuarded(release);
+    ASSERT_FALSE(result.ok()) << result.value();
+    EXPECT_EQ(result.failure().text, c.refusal);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+    EXPECT_EQ(fs::symlink_status(page).type(), c.type);
+  }
+  EXPECT_EQ(fs::file_size(huge), std::uintmax_t{1} << 30);
+}
+
+// Each level of a path is limited too, in bytes whatever its characters.
+TEST_F(LinuxPrepare, RefusesALevelTooLongForTheSystemBeforeMakingAnyFolder) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "as long as the system takes" : "one byte more");
+    fs::remove_all(config);
+    fs::create_directory(config);
+    const fs::path level = config / ("é" + std::string(NAME_MAX - 2 + (fits ? 0 : 1), 'a'));
+    const fs::path levelPage = level / "Varnok24" / "Varnok Compta" / "2.2" / "Varnok-Compta.html";
+    setConfigFolder(level);
+
+    LinuxPlatform platform;
+    const Result<std::string> result = prepare(platform, release);
+    if (fits) {
+      ASSERT_TRUE(result.ok()) << result.failure().text;
+      EXPECT_EQ(readBytes(levelPage), pageBytes);
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.failure().text, tooLongMessage(levelPage));
+      EXPECT_TRUE(namesIn(config).empty());
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 // Installing the page, against real folders.
+#include <algorithm>
 #include <chrono>
 
 #include "support.hpp"
@@ -19,6 +20,16 @@ class Prepare : public Installation {
   void expectFailure(const Result<std::string>& result, const std::string& text) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.failure().text, text);
+  }
+
+  // A failed system call: the given start, which names the attempt and the path, then
+  // the system's own reason and a full stop.
+  void expectSystemFailure(const Result<std::string>& result, const std::string& start) {
+    ASSERT_FALSE(result.ok());
+    const std::string& text = result.failure().text;
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_GT(text.size(), start.size() + 1) << "the system's reason is missing";
+    EXPECT_EQ(text.back(), '.');
   }
 
   NativePlatform platform;
@@ -86,14 +97,27 @@ TEST_F(Prepare, ShowsTheReadErrorOfAPageThatCannotBeRead) {
   {
     SCOPED_TRACE("a page that cannot be opened");
     const std::shared_ptr<void> blocked = blockReading(page);
-    const Result<std::string> result = run();
-    ASSERT_FALSE(result.ok());
-    const std::string& text = result.failure().text;
-    EXPECT_EQ(text.rfind(readError, 0), 0u) << text;
-    EXPECT_GT(text.size(), readError.size() + 1) << "the system's reason is missing";
-    EXPECT_EQ(text.back(), '.');
+    expectSystemFailure(run(), readError);
   }
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Varnok-Compta.html"});
+}
+
+// The launcher reads no more of a file than it asks for, however the platform splits
+// its reads.
+TEST(ReadFile, StopsAtTheLimit) {
+  TempFolder temp;
+  const fs::path path = temp.path() / "page";
+  std::string content(3 << 20, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  writeBytes(path, content);
+  for (std::size_t limit : {std::size_t{1}, std::size_t{65537}, std::size_t{(3 << 19) + 1}, content.size(),
+                            content.size() + 1}) {
+    SCOPED_TRACE(limit);
+    const ReadResult read = NativePlatform().readFile(utf8(path), limit);
+    ASSERT_EQ(read.status, ReadResult::Status::Read) << read.failure.text;
+    ASSERT_EQ(read.bytes.size(), std::min(limit, content.size()));
+    EXPECT_TRUE(read.bytes == content.substr(0, read.bytes.size())) << "other bytes than the file's";
+  }
 }
 
 TEST_F(Prepare, ReportsAnEmptyConfigurationVariable) {
@@ -102,12 +126,56 @@ TEST_F(Prepare, ReportsAnEmptyConfigurationVariable) {
   EXPECT_TRUE(namesIn(config).empty());
 }
 
-TEST_F(Prepare, ReportsAFolderThatCannotBeCreated) {
-  writeBytes(config / "Varnok24", "a file where a folder belongs");
-  const Result<std::string> result = run();
-  ASSERT_FALSE(result.ok());
-  const std::string start = "Impossible de créer le dossier « " + utf8(config / "Varnok24");
-  EXPECT_EQ(result.failure().text.rfind(start, 0), 0u) << result.failure().text;
+TEST_F(Prepare, NamesTheLevelWhereAFileStandsInsteadOfAFolder) {
+  const fs::path above = temp.path() / "fichier";
+  for (const fs::path& level : {above, config / "Varnok24", config / "Varnok24" / "Varnok Compta", folder}) {
+    SCOPED_TRACE(utf8(level));
+    fs::remove_all(above);
+    fs::remove_all(config);
+    fs::create_directories(level.parent_path());
+    writeBytes(level, "a file where a folder belongs");
+    setConfigFolder(level == above ? above / "config" : config);
+
+    expectSystemFailure(run(), "Impossible de créer le dossier « " + utf8(level) + " » : ");
+    EXPECT_EQ(readBytes(level), "a file where a folder belongs");
+  }
+}
+
+// A folder below `base` that makes the paths of the temporary files, the longest that
+// the launcher makes, `length` long. Its first level starts with characters that count
+// differently in bytes, UTF-16 units and characters.
+fs::path configWhoseLongestPathIs(const fs::path& base, std::size_t length) {
+  const fs::path tail = fs::path("Varnok24") / "Varnok Compta" / "2.2" / "varnok-0000000000000000.tmp";
+  fs::path config = base;
+  fs::path::string_type name = fs::path(u8"é𝄞").native();
+  for (std::size_t missing = length - (base / tail).native().size(); missing > 0; name.clear()) {
+    // A level costs its name and a separator; names stay well below any level limit,
+    // and a long remainder keeps enough for one more level.
+    name.resize(missing - 1 <= 200 ? missing - 1 : 150, 'a');
+    config /= name;
+    missing -= name.size() + 1;
+  }
+  return config;
+}
+
+TEST_F(Prepare, RefusesAConfigurationFolderTooLongForTheSystemBeforeMakingAnyFolder) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "as long as the system takes" : "one more");
+    fs::remove_all(config);
+    fs::create_directory(config);
+    const fs::path deep = configWhoseLongestPathIs(config, kLongestPath + (fits ? 0 : 1));
+    const fs::path deepPage = deep / "Varnok24" / "Varnok Compta" / "2.2" / "Varnok-Compta.html";
+    setConfigFolder(deep);
+
+    const Result<std::string> result = run();
+    if (fits) {
+      ASSERT_TRUE(result.ok()) << result.failure().text;
+      EXPECT_EQ(readBytes(deepPage), pageBytes);
+    } else {
+      expectFailure(result, tooLongMessage(deepPage));
+      EXPECT_TRUE(namesIn(config).empty());
+    }
+  }
 }
 
 TEST_F(Prepare, KeepsTemporaryFilesLeftByAnEarlierRun) {

@@ -33,6 +33,10 @@ std::string modifiedMessage(const fs::path& folder) {
          utf8(folder) + " avant de relancer l\u2019application.";
 }
 
+std::string tooLongMessage(const fs::path& page) {
+  return "Chemin trop long pour le syst\u00e8me : \u00ab " + utf8(page) + " \u00bb.";
+}
+
 TempFolder::TempFolder() {
   std::random_device random;
   path_ = fs::temp_directory_path() / ("varnok-launcher-test-" + std::to_string(random()) + std::to_string(random()));

@@ -37,6 +37,8 @@ std::vector<std::string> namesIn(const fs::path& folder);
 
 // The text that refuses to replace a page the user may have changed.
 std::string modifiedMessage(const fs::path& folder);
+// The text that refuses a page path the system cannot take.
+std::string tooLongMessage(const fs::path& page);
 
 // Defined per platform.
 // Points the variable that names the user's configuration folder at a folder.
@@ -46,6 +48,9 @@ void clearConfigFolder();
 extern const std::string kNoConfigFolder;
 // Whether folders carry owner-only permissions that the tests can check.
 extern const bool kFolderModes;
+// The longest path the system takes, counted as fs::path's native string counts: bytes
+// on Linux, UTF-16 units on Windows.
+extern const std::size_t kLongestPath;
 // Keeps an existing page from being read as long as the result lives, in a way that
 // stops even a user with every permission (the tests may run as root).
 std::shared_ptr<void> blockReading(const fs::path& page);

@@ -1,3 +1,4 @@
+#include <limits.h>
 #include <stdlib.h>
 
 #include "support.hpp"
@@ -6,6 +7,7 @@ namespace launcher::testing {
 
 const std::string kNoConfigFolder = "$HOME is not defined";
 const bool kFolderModes = true;
+const std::size_t kLongestPath = PATH_MAX - 1;
 
 void setConfigFolder(const fs::path& folder) { ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1); }
 

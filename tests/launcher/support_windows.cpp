@@ -6,6 +6,7 @@ namespace launcher::testing {
 
 const std::string kNoConfigFolder = "%AppData% is not defined";
 const bool kFolderModes = false;
+const std::size_t kLongestPath = MAX_PATH - 1;
 
 void setConfigFolder(const fs::path& folder) { SetEnvironmentVariableW(L"AppData", folder.c_str()); }
 
