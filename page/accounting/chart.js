@@ -3,6 +3,7 @@
 import { ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { figer } from '../frame/shape.js';
 
 // The base chart every new company receives: one account a line, number then label.
 export const PCM = `
@@ -159,23 +160,26 @@ export function compteLib(c) {
 
 const NUMERO = /^[1-8][0-9]{3,7}$/;
 
-// Writes an account, new when `compte` is absent. An edit may take a number another account holds.
-// The stored record of an account a dialog shows: the same object, or, once the data were put
-// back after a refused action, the record with the same number and label.
+// The stored record of an account a dialog shows: the same object, or the record with the
+// same number and label when another action has replaced it meanwhile.
 const retrouver = (compte) => {
   const comptes = D().comptes ?? [];
   return comptes.includes(compte) ? compte : comptes.find((x) => x.c === compte.c && x.l === compte.l);
 };
 
+// Writes an account, new when `compte` is absent. An edit may take a number another account
+// holds. Accounts are frozen records: an edit replaces the account with a new one.
 export function enregistrerCompte(compte, { c, l }) {
   exige(NUMERO.test(c), 'Numéro de 4 à 8 chiffres, classe 1 à 8.');
   const comptes = (D().comptes ??= []);
   if (compte) {
-    Object.assign(retrouver(compte) ?? {}, { c, l });
+    const i = comptes.indexOf(retrouver(compte));
+    exige(i >= 0, 'Compte introuvable : il a été supprimé entre-temps.');
+    comptes[i] = figer({ c, l });
     return;
   }
   exige(!comptes.some((x) => x.c === c), 'Ce compte existe déjà.');
-  comptes.push({ c, l });
+  comptes.push(figer({ c, l }));
 }
 
 export function supprimerCompte(compte) {

@@ -20,7 +20,7 @@ function ecriture(e, n) {
 }
 
 const ecritures = liste('écritures', ecriture);
-dataset('comptes', { neuf: planBase, forme: liste('plan comptable', (a, n) => textes(a, ['c', 'l'], n)) });
+dataset('comptes', { neuf: planBase, figee: true, forme: liste('plan comptable', (a, n) => textes(a, ['c', 'l'], n)) });
 dataset('ecr', {
   neuf: () => [],
   figee: true,

@@ -243,7 +243,10 @@ function texteDataset(d) {
     const t = JSON.stringify(v);
     if (t === undefined) continue;
     parts.push(JSON.stringify(k) + ':' + t);
-    cles.set(k, CLES.get(k)?.figee && Array.isArray(v) ? { liste: v.slice() } : { texte: t });
+    // A record added to a frozen list since the last save is frozen now at the latest.
+    const figee = CLES.get(k)?.figee && Array.isArray(v);
+    if (figee) v.forEach(figer);
+    cles.set(k, figee ? { liste: v.slice() } : { texte: t });
   }
   return { texte: '{' + parts.join(',') + '}', cles };
 }

@@ -107,8 +107,9 @@ describe('writing accounts', () => {
     startEmpty();
     assert.throws(() => enregistrerCompte(undefined, { c: '6147', l: 'Doublon' }), { message: 'Ce compte existe déjà.' });
     const cotisations = compte('6148');
+    const place = D().comptes.indexOf(cotisations);
     enregistrerCompte(cotisations, { c: '6147', l: 'Frais bancaires' });
-    assert.deepEqual(cotisations, { c: '6147', l: 'Frais bancaires' });
+    assert.deepEqual(D().comptes[place], { c: '6147', l: 'Frais bancaires' });
     assert.equal(numeros().filter((c) => c === '6147').length, 2);
     assert.equal(D().comptes.length, 123);
   });
