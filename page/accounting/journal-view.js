@@ -51,13 +51,19 @@ function ligneForm(l) {
     + `<td><select name="sec" aria-label="Section">${sec}</select></td></tr>`;
 }
 
+// An empty aria-invalid reads as valid to assistive technologies: a field is marked with "true".
+function marquer(el, invalide) {
+  if (invalide) el.setAttribute('aria-invalid', 'true');
+  else el.removeAttribute('aria-invalid');
+}
+
 // The account field names the account as it is typed.
 function afficherNomCompte(input) {
   const nom = nomCompte(input.value);
   const el = input.parentElement.querySelector('[data-nom-compte]');
   el.textContent = nom.texte;
   el.className = `nomc${nom.connu ? ' muted' : ' red'}`;
-  input.toggleAttribute('aria-invalid', !nom.connu);
+  marquer(input, !nom.connu);
 }
 
 function corpsForm(w) {
@@ -81,7 +87,7 @@ function afficherEquilibre(ov) {
   let illisible = false;
   const somme = (n) => [...ov.querySelectorAll(`tr[data-ligne] [name=${n}]`)].reduce((s, el) => {
     const x = numSaisi(el.value);
-    el.toggleAttribute('aria-invalid', Number.isNaN(x));
+    marquer(el, Number.isNaN(x));
     if (Number.isNaN(x)) illisible = true;
     return Number.isNaN(x) ? s : s + cents(x);
   }, 0);
