@@ -3,7 +3,7 @@
 import { esc, $, today } from './values.js';
 import {
   S, SOC, load, save, saveWarn, nouvelEtat, societeVide, alerte, reprendre, oublierAlerte, texteStocke, texteMemoire,
-  LECTURE_SEULE,
+  VERSION_RECENTE,
 } from './state.js';
 import { exige } from './actions.js';
 import { act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin } from './toolkit.js';
@@ -109,7 +109,7 @@ const GARDEE = (a) => (a.gardee
   : a.bloque ? " Le texte d'origine n'a pas pu être conservé à part : rien n'est enregistré tant que vous ne l'avez pas téléchargé." : '');
 
 function texteAlerte(a) {
-  if (a.cas === 'recent') return LECTURE_SEULE;
+  if (a.cas === 'recent') return VERSION_RECENTE;
   if (a.cas === 'illisible') return "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur une société neuve." + GARDEE(a);
   const quoi = a.notes.map((k) => `${k.quoi} (${k.n})`).join(' ; ');
   return `Des données enregistrées étaient mal formées et ont été réparées à l'ouverture : ${quoi}.${GARDEE(a)}`;

@@ -11,7 +11,7 @@ export const KEY = 'varnokcompta.v1';
 export const VERSION = 1;
 export const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
 export const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
-export const LECTURE_SEULE = "Données d'une version plus récente de Varnok Compta : consultation seule, rien n'est enregistré.";
+export const VERSION_RECENTE = "Données d'une version plus récente de Varnok Compta : consultation seule, rien n'est enregistré.";
 
 export let S;
 // The stored text as this page last read or wrote it; null when nothing was stored.
@@ -302,7 +302,7 @@ export function save(silent) {
   let message = INDISPONIBLE;
   try {
     const text = texteEtat();
-    if (lectureSeule) message = LECTURE_SEULE;
+    if (lectureSeule) message = VERSION_RECENTE;
     else if (storage().getItem(KEY) !== dernierEtat) message = CONFLIT;
     else if (!proteger) {
       storage().setItem(KEY, text);

@@ -2,7 +2,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   KEY, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
-  dernierEtat, saveWarn, alerte, reprendre, LECTURE_SEULE,
+  dernierEtat, saveWarn, alerte, reprendre, VERSION_RECENTE,
 } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { balance, grandLivre } from '../../../page/accounting/ledgers.js';
@@ -382,7 +382,7 @@ describe('stored data put in shape', () => {
     assert.equal(alerte.cas, 'recent');
     assert.deepEqual(lire().map(([n]) => n), ['OD-2026-0001', 'VT-2026-0001']);
     SOC().nom = 'Changé';
-    assert.throws(() => save(), refusedWith(LECTURE_SEULE));
+    assert.throws(() => save(), refusedWith(VERSION_RECENTE));
     save(true);
     assert.equal(storage.items.get(KEY), text);
     assert.deepEqual(storage.writes, []);
