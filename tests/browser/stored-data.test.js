@@ -1,0 +1,242 @@
+// The stored text is outside input: every local page of this origin shares the key, and backups or
+// hand edits can put anything under it. The page opens all the same, says what it repaired, keeps
+// the original text aside and offers it as a file, overwrites nothing at load, and never lets a
+// stored text become markup or move the page elsewhere.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import {
+  launch, open, KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog,
+} from './harness.js';
+import { saveStatus } from './steps.js';
+import {
+  YEAR, company, post, openBooks, companyOf, faults, button, journalRows, ledgerCards, rowsOf, entryForm, labelField, newEntry,
+} from './books-helpers.js';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(() => browser.close());
+
+const ASIDE = `${KEY}.illisible.`;
+const KEPT = " Le texte d'origine est conservé à part dans ce navigateur.";
+const NOT_KEPT = " Le texte d'origine n'a pas pu être conservé à part : rien n'est enregistré tant que vous ne l'avez pas téléchargé.";
+const repaired = (kinds, kept = KEPT) => `Des données enregistrées étaient mal formées et ont été réparées à l'ouverture : ${kinds.join(' ; ')}.${kept}`;
+const UNREADABLE = "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur une société neuve." + KEPT;
+const NEWER = "Données d'une version plus récente de Varnok Compta : consultation seule, rien n'est enregistré.";
+const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
+const GARDEE = 'La modification reste en mémoire, sans être enregistrée.';
+const DOWNLOAD = "Télécharger le texte d'origine";
+const RESUME = 'Reprendre les enregistrements';
+
+const banner = (page) => page.locator('#banner .alerte');
+// The texts kept aside, oldest first.
+const asides = (page) => page.evaluate((p) => Object.keys(localStorage).filter((k) => k.startsWith(p)).sort()
+  .map((k) => localStorage.getItem(k)), ASIDE);
+const localToday = (page) => page.evaluate(() => {
+  const d = new Date();
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+});
+
+// Shows a view by its address, as a link of the menu would.
+async function show(page, hash, title) {
+  await page.evaluate((h) => { location.hash = h; }, hash);
+  await eventually(async () => assert.equal(await page.title(), `${title} · Varnok Compta`));
+  assert.equal(await page.locator('#main .head h1').count(), 1, title);
+}
+
+// Stores `entries` alone and loads the page again on the journal.
+async function reopen(page, entries) {
+  await page.evaluate(() => { location.hash = 'ecritures'; });
+  await reloadWith(page, entries);
+  assert.equal(await page.title(), 'Journaux et écritures · Varnok Compta');
+}
+
+// The file a button offers and the text of the export dialog that opens with it; the dialog is closed.
+async function takeFile(page, trigger) {
+  const [download] = await Promise.all([page.waitForEvent('download'), trigger.click()]);
+  const name = download.suggestedFilename();
+  const dlg = dialog(page, `Exporter « ${name} »`);
+  const shown = await dlg.locator('textarea').inputValue();
+  await button(dlg, 'Fermer').click();
+  await dlg.waitFor({ state: 'detached' });
+  return { name, file: await readFile(await download.path(), 'utf8'), shown };
+}
+
+// Fills the origin's storage up to its last unit, so that no copy of the stored text can be made.
+const fillStorage = (page) => page.evaluate(() => {
+  let lo = 0;
+  let hi = 6e6;
+  while (lo < hi) {
+    const m = Math.ceil((lo + hi) / 2);
+    try {
+      localStorage.setItem('remplissage', 'x'.repeat(m));
+      lo = m;
+    } catch {
+      hi = m - 1;
+    }
+  }
+  localStorage.setItem('remplissage', 'x'.repeat(lo));
+});
+
+// A small company: an expense paid by the bank and an invoice, both of the fiscal year.
+const BASE = company(() => {
+  post('OD', `${YEAR}-03-01`, 'Frais de tenue', '', [{ c: '6147', d: 100 }, { c: '5141', cr: 100 }]);
+  post('VT', `${YEAR}-04-02`, 'Facture FA-0001', 'FA-0001', [{ c: '3421', d: 1200 }, { c: '7124', cr: 1000 }, { c: '4455', cr: 200 }]);
+});
+// BASE with `damage` done to its parsed state (the state and the current dataset).
+const damaged = (damage, base = BASE) => {
+  const s = JSON.parse(base);
+  damage(s, s.data[s.cur]);
+  return JSON.stringify(s);
+};
+
+test('the small company itself opens without a word and without a copy', async (t) => {
+  const page = await openBooks(t, browser, { state: BASE });
+  assert.equal(await page.locator('#banner').innerHTML(), '');
+  assert.deepEqual(await asides(page), []);
+  assert.equal(await stored(page), BASE);
+  assert.deepEqual(await journalRows(page), [
+    [`02/04/${YEAR}`, `VT-${YEAR}-0001`, 'Facture FA-0001'],
+    ['', '3421', 'Facture FA-0001', '1 200,00', ''],
+    ['', '7124', 'Facture FA-0001', '', '1 000,00'],
+    ['', '4455', 'Facture FA-0001', '', '200,00'],
+    [`01/03/${YEAR}`, `OD-${YEAR}-0001`, 'Frais de tenue'],
+    ['', '6147', 'Frais de tenue', '100,00', ''],
+    ['', '5141', 'Frais de tenue', '', '100,00'],
+  ]);
+});
+
+const LIST_LINES = 'liste « lignes d’écriture » illisible, remplacée par une liste vide';
+const ZEROED = 'nombres illisibles remis à 0';
+const READ_AS_NUMBERS = 'nombres enregistrés en texte, lus comme nombres';
+const PREFS_RESET = 'préférences d’affichage illisibles remises à zéro';
+const COUNTERS = 'compteurs de numérotation remis au niveau des numéros existants';
+const subtitle = (page) => page.locator('#main .head p').textContent();
+const cells = (page) => page.locator('#main tbody td').allTextContents();
+
+// Each case: how the stored text is made, what the banner says, and what the journal then shows.
+const MALFORMED = [
+  {
+    name: 'the entries are an object',
+    text: damaged((s, d) => { d.ecr = { a: d.ecr[0] }; }),
+    kinds: ['liste « écritures » illisible, remplacée par une liste vide (1)'],
+    shows: async (page) => assert.match(await subtitle(page), /^0 écriture\(s\)/),
+  },
+  {
+    name: 'the lines of an entry are a text',
+    text: damaged((s, d) => { d.ecr[0] = { ...d.ecr[0], lignes: '6147 100 / 5141 100' }; }),
+    kinds: [`${LIST_LINES} (1)`],
+    // The entry stays in the books, without lines, where the user sees it.
+    shows: async (page) => assert.deepEqual((await journalRows(page)).at(-1), [`01/03/${YEAR}`, `OD-${YEAR}-0001`, 'Frais de tenue']),
+  },
+  {
+    name: 'a line is not a record',
+    text: damaged((s, d) => { d.ecr[1].lignes[2] = '4455 200'; }),
+    kinds: ['éléments illisibles écartés de la liste « lignes d’écriture » (1)'],
+    shows: async (page) => assert.ok(!(await cells(page)).includes('4455')),
+  },
+  {
+    name: 'an amount is a text with a blank and a decimal comma',
+    text: damaged((s, d) => { d.ecr[0].lignes[0].d = '1 200,50'; }),
+    kinds: [`${READ_AS_NUMBERS} (1)`],
+    shows: async (page) => assert.deepEqual((await journalRows(page)).at(-2), ['', '6147', 'Frais de tenue', '1 200,50', '']),
+  },
+  {
+    name: 'an amount is a text that is no number',
+    text: damaged((s, d) => { d.ecr[0].lignes[0].d = 'abc'; }),
+    kinds: [`${ZEROED} (1)`],
+    shows: async (page) => assert.deepEqual((await journalRows(page)).at(-2), ['', '6147', 'Frais de tenue', '', '']),
+  },
+  {
+    name: 'an amount is an object',
+    text: damaged((s, d) => { d.ecr[0].lignes[1].cr = { montant: 100 }; }),
+    kinds: [`${ZEROED} (1)`],
+    shows: async (page) => assert.match(await subtitle(page), /débit 1 300,00 DH · crédit 1 200,00 DH · ÉCART 100,00 DH$/),
+  },
+  {
+    name: 'several faults are each counted, in the order met',
+    text: damaged((s, d) => {
+      d.ecr[0].lignes[0].d = 'cent';
+      d.ecr[0].lignes[1].cr = '100';
+      d.ecr[1].lignes[0].d = null;
+      d.ecr[1].lignes = [...d.ecr[1].lignes, 7];
+    }),
+    kinds: [`${ZEROED} (2)`, `${READ_AS_NUMBERS} (1)`, 'éléments illisibles écartés de la liste « lignes d’écriture » (1)'],
+  },
+  {
+    name: 'two entries share one identifier',
+    text: damaged((s, d) => { d.ecr[1] = { ...d.ecr[1], id: d.ecr[0].id }; }),
+    kinds: ['identifiants absents ou en double renouvelés (1)'],
+    shows: async (page) => assert.match(await subtitle(page), /^2 écriture\(s\)/),
+  },
+  {
+    name: 'a company record is a text',
+    text: damaged((s) => { s.companies.push('Atlas SARL'); }),
+    kinds: ['éléments illisibles écartés de la liste « sociétés » (1)'],
+    shows: async (page) => assert.deepEqual(await page.locator('#soc option').allTextContents(), ['Ma société', '+ Nouvelle société…']),
+  },
+  {
+    name: 'a company name is an object',
+    text: damaged((s) => { s.companies[0].nom = { fr: 'Atlas' }; }),
+    kinds: ['champs de texte illisibles vidés (1)'],
+    shows: async (page) => assert.deepEqual(await page.locator('#soc option').allTextContents(), ['', '+ Nouvelle société…']),
+  },
+  {
+    name: 'the counters are a list',
+    text: damaged((s, d) => { d.seq = [1, 1]; }),
+    kinds: ['table « compteurs » illisible, remplacée par une table vide (1)', `${COUNTERS} (1)`],
+  },
+  {
+    name: 'a counter is behind the numbers of its journal',
+    text: damaged((s, d) => { d.seq.EOD2026 = 0; }),
+    kinds: [`${COUNTERS} (1)`],
+  },
+  {
+    name: 'the preferences are a text',
+    text: damaged((s) => { s.prefs = 'pE=2026'; }),
+    kinds: [`${PREFS_RESET} (1)`],
+  },
+  {
+    name: 'a period preference is a text',
+    text: damaged((s) => { s.prefs.pE = '2026'; }),
+    kinds: [`${PREFS_RESET} (1)`],
+    shows: async (page) => assert.match(await subtitle(page), /^2 écriture\(s\)/),
+  },
+  { name: 'a save cut short', text: BASE.slice(0, 300), unreadable: true, ext: 'txt' },
+  { name: 'not JSON at all', text: 'Varnok Compta\nsauvegarde du 3 mars', unreadable: true, ext: 'txt' },
+  { name: 'a list', text: '[]', unreadable: true },
+  { name: 'no companies', text: '{"v":1,"companies":[]}', unreadable: true },
+  { name: 'no version', text: damaged((s) => { delete s.v; }), unreadable: true },
+  { name: 'a version of 0', text: damaged((s) => { s.v = 0; }), unreadable: true },
+];
+
+test('a malformed stored text opens on the journal, says what was repaired, keeps the original aside and offers it', async (t) => {
+  const page = await openBooks(t, browser);
+  const day = await localToday(page);
+  for (const c of MALFORMED) {
+    await reopen(page, { [KEY]: c.text });
+    assert.deepEqual(faults(page), [], c.name);
+    assert.equal(await banner(page).getAttribute('role'), 'alert', c.name);
+    assert.equal(await banner(page).locator('span').textContent(), c.unreadable ? UNREADABLE : repaired(c.kinds), c.name);
+    assert.deepEqual(await asides(page), [c.text], c.name);
+    if (c.unreadable) assert.deepEqual((await storedState(page)).companies.map((x) => x.nom), ['Ma société'], c.name);
+    else assert.equal(await stored(page), c.text, `${c.name}: nothing is written at load`);
+    await c.shows?.(page);
+
+    const got = await takeFile(page, button(banner(page), DOWNLOAD));
+    assert.deepEqual(got, { name: `varnok-compta-texte-d-origine-${day}.${c.ext ?? 'json'}`, file: c.text, shown: c.text }, c.name);
+
+    await show(page, 'grandlivre', 'Grand livre');
+    await show(page, 'balance', 'Balance');
+    assert.deepEqual(faults(page), [], c.name);
+    if (!c.unreadable) assert.equal(await stored(page), c.text, c.name);
+  }
+  // "Masquer" hides the banner and writes nothing.
+  const { text } = MALFORMED[3];
+  await reopen(page, { [KEY]: text });
+  await button(banner(page), 'Masquer').click();
+  await eventually(async () => assert.equal(await banner(page).count(), 0));
+  assert.equal(await stored(page), text);
+  assert.deepEqual(faults(page), []);
+});
