@@ -52,12 +52,14 @@ async function reopen(page, entries) {
   assert.equal(await page.title(), 'Journaux et écritures · Varnok Compta');
 }
 
-// The file a button offers and the text of the export dialog that opens with it; the dialog is closed.
-async function takeFile(page, trigger) {
+// The file a button offers and the text of the export dialog that opens with it, which is closed
+// after `inside` has looked at the page.
+async function takeFile(page, trigger, inside = async () => {}) {
   const [download] = await Promise.all([page.waitForEvent('download'), trigger.click()]);
   const name = download.suggestedFilename();
   const dlg = dialog(page, `Exporter « ${name} »`);
   const shown = await dlg.locator('textarea').inputValue();
+  await inside();
   await button(dlg, 'Fermer').click();
   await dlg.waitFor({ state: 'detached' });
   return { name, file: await readFile(await download.path(), 'utf8'), shown };
@@ -239,4 +241,142 @@ test('a malformed stored text opens on the journal, says what was repaired, keep
   await eventually(async () => assert.equal(await banner(page).count(), 0));
   assert.equal(await stored(page), text);
   assert.deepEqual(faults(page), []);
+});
+
+const MARKUP = [
+  '<img src=x onerror="window.__pwned=1">',
+  '"><svg onload=window.__pwned=1>',
+  `" autofocus onfocus="location.hash='pwned'"`,
+  'javascript:window.__pwned=1',
+  "'><img src=x onerror=window.__pwned=1>",
+  '</textarea><script>window.__pwned=1</script>',
+];
+const LIEN_LOGICIELS = 'https://varnok24.ma/logiciels/';
+
+// Every stored field the books show holds markup: the company, the chart, the sections, the third
+// parties, the templates, the entries (one per text, and an automatic one) and the views' filters,
+// which are set so that each view still shows something.
+const HOSTILE = damaged((s, d) => {
+  s.companies[0].nom = MARKUP[0];
+  MARKUP.forEach((m, k) => {
+    d.comptes.push({ c: `6147${k}`, l: m });
+    d.sections.push({ id: m, nom: m });
+    d.tiers.push({ id: `t${k}`, type: 'Client', code: m, nom: m, compte: m });
+    (d.modeles ??= []).push({ lib: m, j: m, lignes: [{ c: m, l: m, d: 0, cr: 0, sec: m }, { c: '5141', l: m, d: 0, cr: 0, sec: '' }] });
+    d.ecr.push({
+      id: `e${k}`, j: m, date: `${YEAR}-05-0${k + 1}${m}`, num: m, lib: m, piece: m, src: '',
+      lignes: [
+        { docId: '', c: m, l: m, d: 10, cr: 0, sec: m },
+        { docId: '', c: '5141', l: m, d: 0, cr: 10, sec: '' },
+        { docId: '', c: `6147${k}`, l: '', d: m, cr: 0, sec: '' },
+      ],
+    });
+  });
+  d.ecr.push({
+    id: 'auto', j: MARKUP[3], date: `${YEAR}-06-01`, num: MARKUP[1], lib: MARKUP[2], piece: MARKUP[4], src: `vente:${MARKUP[0]}`,
+    lignes: [{ docId: MARKUP[5], c: MARKUP[4], l: MARKUP[5], d: 5, cr: 0, sec: MARKUP[1] }, { docId: '', c: '61470', l: MARKUP[0], d: 0, cr: 5, sec: '' }],
+  });
+  Object.assign(s.prefs, {
+    pE: { du: `${YEAR}-01-01${MARKUP[2]}`, au: `${YEAR}-12-31${MARKUP[1]}` },
+    pG: { du: `${YEAR}-01-01${MARKUP[3]}`, au: `${YEAR}-12-31${MARKUP[0]}` },
+    pB: { du: `${YEAR}-01-01${MARKUP[5]}`, au: `${YEAR}-12-31${MARKUP[4]}` },
+    jE: MARKUP[0], jQuery: MARKUP[0], gC: MARKUP[4], pq: MARKUP[5],
+  });
+});
+
+// Nothing ran, no element came from the stored texts, the page stayed on `hash`: the page's own
+// logos are its only drawings and its links go to its views and to its one outside page.
+async function assertInert(page, hash, where) {
+  await page.mouse.move(400, 300);
+  await page.mouse.move(600, 200);
+  const found = await page.evaluate(() => ({
+    pwned: window.__pwned,
+    hash: location.hash,
+    elements: document.querySelectorAll('img, iframe, object, embed, body script, [autofocus], [src], [action], [formaction]').length,
+    drawings: [...document.querySelectorAll('svg')].filter((el) => !el.parentElement.closest('.brand, .brand-s')).length,
+    handlers: [...document.querySelectorAll('*')].filter((el) => [...el.attributes].some((a) => /^on/i.test(a.name))).length,
+    links: [...document.querySelectorAll('a[href]')].map((a) => a.getAttribute('href')).filter((h) => !h.startsWith('#')),
+  }));
+  assert.deepEqual(found, { pwned: undefined, hash: `#${hash}`, elements: 0, drawings: 0, handlers: 0, links: [LIEN_LOGICIELS] }, where);
+  assert.deepEqual(faults(page), [], where);
+}
+
+test('markup stored in any field of the books stays text in every view and dialog, and nothing runs', async (t) => {
+  const page = await openBooks(t, browser);
+  await reopen(page, { [KEY]: HOSTILE });
+  const main = page.locator('#main');
+  await assertInert(page, 'ecritures', 'journal');
+  assert.equal(await page.locator('#soc option').first().textContent(), MARKUP[0]);
+  // The stored filters: the search and the journal keep the entry that matches them.
+  const search = page.getByRole('searchbox', { name: 'Rechercher dans les écritures' });
+  assert.equal(await search.inputValue(), MARKUP[0]);
+  assert.deepEqual((await journalRows(page))[0], [`01${MARKUP[0]}/05/${YEAR}`, MARKUP[0], MARKUP[0]]);
+  assert.deepEqual((await journalRows(page))[1], ['', MARKUP[0], `${MARKUP[0]} ${MARKUP[0]}`, '10,00', '']);
+
+  const original = await takeFile(page, button(banner(page), DOWNLOAD), () => assertInert(page, 'ecritures', 'original text'));
+  assert.equal(original.shown, HOSTILE);
+
+  await button(main, 'Nouvelle écriture').click();
+  const fresh = entryForm(page);
+  assert.equal(await fresh.getByLabel('Journal').inputValue(), MARKUP[0]);
+  await assertInert(page, 'ecritures', 'new entry in the stored journal');
+  await button(fresh, 'Annuler').click();
+
+  await search.fill('');
+  await search.press('Enter');
+  await page.getByRole('combobox', { name: 'Journal' }).selectOption('');
+  await eventually(async () => assert.equal(await main.locator('tr[data-a]').count(), MARKUP.length + 3));
+  await assertInert(page, 'ecritures', 'whole journal');
+
+  // Latest first: the automatic entry opens read-only, each other one in the form.
+  await main.locator('tr[data-a]').first().click();
+  const consult = dialog(page, `Consultation · ${MARKUP[1]}`);
+  assert.equal(await consult.locator('p').first().textContent(), `${MARKUP[2]} · 01/06/${YEAR}`);
+  assert.deepEqual(await rowsOf(consult), [[MARKUP[4], MARKUP[5], '5,00', '0,00'], ['61470', MARKUP[0], '0,00', '5,00']]);
+  await assertInert(page, 'ecritures', 'automatic entry');
+  await button(consult, 'Fermer').click();
+  for (const [i, m] of [...MARKUP.entries()].reverse()) {
+    await main.locator('tr[data-a]').nth(MARKUP.length - i).click();
+    const form = entryForm(page, `Écriture ${m}`);
+    const line = form.locator('tr[data-ligne]').first();
+    assert.deepEqual([
+      await form.getByLabel('Journal').inputValue(), await form.getByLabel('Pièce').inputValue(), await labelField(form).inputValue(),
+      await line.getByLabel('Compte').inputValue(), await line.getByLabel('Libellé').inputValue(), await line.getByLabel('Section').inputValue(),
+      await line.locator('[data-nom-compte]').textContent(),
+    ], [m, m, m, m, m, m, m], `entry ${i}`);
+    await assertInert(page, 'ecritures', `entry ${i}`);
+    await button(form, 'Annuler').click();
+  }
+
+  for (const [i, m] of MARKUP.entries()) {
+    await button(main, 'Modèles').click();
+    const templates = dialog(page, 'Modèles de saisie');
+    assert.deepEqual((await rowsOf(templates))[i], [m, m, '2', 'Utiliser Supprimer']);
+    await assertInert(page, 'ecritures', 'templates');
+    await button(templates.locator('tbody tr').nth(i), 'Utiliser').click();
+    const form = entryForm(page);
+    assert.deepEqual([await form.getByLabel('Journal').inputValue(), await labelField(form).inputValue()], [m, m], `template ${i}`);
+    await assertInert(page, 'ecritures', `template ${i}`);
+    await button(form, 'Annuler').click();
+  }
+
+  await show(page, 'grandlivre', 'Grand livre');
+  const account = page.getByRole('textbox', { name: 'Compte', exact: true });
+  assert.equal(await account.inputValue(), MARKUP[4]);
+  assert.deepEqual((await ledgerCards(page)).map((c) => c.title), [`${MARKUP[4]} · ${MARKUP[4]}`]);
+  await assertInert(page, 'grandlivre', 'ledger of the stored account');
+  await account.fill('');
+  await account.press('Enter');
+  await eventually(async () => assert.ok((await ledgerCards(page)).length > MARKUP.length));
+  assert.ok((await ledgerCards(page)).some((c) => c.title === `${MARKUP[2]} · ${MARKUP[2]}`));
+  await assertInert(page, 'grandlivre', 'whole ledger');
+
+  await show(page, 'balance', 'Balance');
+  assert.ok((await rowsOf(main)).some((r) => r[0] === MARKUP[1] && r[1] === MARKUP[1]));
+  await assertInert(page, 'balance', 'trial balance');
+
+  await show(page, 'plan', 'Plan comptable');
+  assert.equal(await page.getByRole('searchbox', { name: 'Chercher un compte' }).inputValue(), MARKUP[5]);
+  assert.deepEqual(await rowsOf(main), [['61475', MARKUP[5], 'Charges']]);
+  await assertInert(page, 'plan', 'chart');
 });
