@@ -380,3 +380,153 @@ test('markup stored in any field of the books stays text in every view and dialo
   assert.deepEqual(await rowsOf(main), [['61475', MARKUP[5], 'Charges']]);
   await assertInert(page, 'plan', 'chart');
 });
+
+const books = async (page) => companyOf(await storedState(page));
+const headerRow = (page, num) => page.locator('#main tr[data-a]').filter({ hasText: num });
+
+test('of two entries stored with one identifier, the one opened is the one changed and the one deleted', async (t) => {
+  const text = damaged((s, d) => { d.ecr[1] = { ...d.ecr[1], id: d.ecr[0].id }; }, company(() => {
+    post('OD', `${YEAR}-03-01`, 'Premier', '', [{ c: '6147', d: 100 }, { c: '5141', cr: 100 }]);
+    post('OD', `${YEAR}-04-01`, 'Second', '', [{ c: '6147', d: 200 }, { c: '5141', cr: 200 }]);
+  }));
+  const [first, second] = companyOf(JSON.parse(text)).ecr;
+  const page = await openBooks(t, browser, { state: text });
+  assert.equal(await banner(page).locator('span').textContent(), repaired(['identifiants absents ou en double renouvelés (1)']));
+
+  await headerRow(page, `OD-${YEAR}-0002`).click();
+  const form = entryForm(page, `Écriture OD-${YEAR}-0002`);
+  assert.equal(await labelField(form).inputValue(), 'Second');
+  await labelField(form).fill('Second corrigé');
+  await button(form, 'Enregistrer').click();
+  await eventually(async () => assert.equal((await books(page)).ecr.length, 2));
+  const [kept, changed] = (await books(page)).ecr;
+  assert.deepEqual(kept, first);
+  assert.notEqual(changed.id, first.id);
+  assert.deepEqual({ ...changed, id: second.id }, {
+    ...second, lib: 'Second corrigé', lignes: second.lignes.map(({ docId, ...l }) => ({ ...l, l: 'Second corrigé' })),
+  });
+
+  await headerRow(page, `OD-${YEAR}-0002`).click();
+  await button(entryForm(page, `Écriture OD-${YEAR}-0002`), 'Supprimer').click();
+  await button(dialog(page, 'Confirmation'), 'Supprimer').click();
+  await eventually(async () => assert.deepEqual((await books(page)).ecr, [first]));
+  assert.deepEqual((await journalRows(page))[0], [`01/03/${YEAR}`, `OD-${YEAR}-0001`, 'Premier']);
+  assert.deepEqual(faults(page), []);
+});
+
+test('a counter behind the stored numbers, or missing, gives the next number after the highest one', async (t) => {
+  const text = damaged((s, d) => { d.seq = { EOD2026: 1 }; }, company(() => {
+    for (let i = 1; i <= 7; i++) post('OD', `${YEAR}-02-0${i}`, `Frais ${i}`, '', [{ c: '6147', d: i }, { c: '5141', cr: i }]);
+    for (let i = 1; i <= 3; i++) post('VT', `${YEAR}-03-0${i}`, `Vente ${i}`, '', [{ c: '3421', d: i }, { c: '7124', cr: i }]);
+  }));
+  const page = await openBooks(t, browser, { state: text });
+  assert.equal(await banner(page).locator('span').textContent(), repaired([`${COUNTERS} (1)`]));
+  for (const [j, num] of [['OD', `OD-${YEAR}-0008`], ['VT', `VT-${YEAR}-0004`], ['OD', `OD-${YEAR}-0009`]]) {
+    const dlg = await newEntry(page, { date: `${YEAR}-06-01`, lib: `Nouvelle ${j}`, lines: [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }] });
+    await dlg.getByLabel('Journal').selectOption(j);
+    await button(dlg, 'Enregistrer').click();
+    await eventually(async () => assert.equal(await toastText(page), `Écriture ${num} enregistrée.`));
+    assert.equal((await books(page)).ecr.at(-1).num, num);
+  }
+  assert.deepEqual((await books(page)).seq, { EOD2026: 9, EVT2026: 4 });
+  assert.deepEqual(faults(page), []);
+});
+
+test('a state of a later format opens read-only: every save is refused, the change stays in memory, the text is never rewritten', async (t) => {
+  const text = damaged((s, d) => {
+    s.v = 2;
+    d.ecr[0].lignes[0].d = '1 200,50';
+  });
+  const page = await openBooks(t, browser, { state: text });
+  for (let round = 0; round < 2; round++) {
+    assert.equal(await banner(page).locator('span').textContent(), NEWER);
+    assert.deepEqual(await asides(page), []);
+    assert.deepEqual((await journalRows(page)).at(-2), ['', '6147', 'Frais de tenue', '1 200,50', '']);
+
+    const dlg = await newEntry(page, { date: `${YEAR}-06-01`, lib: 'Consultée', lines: [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }] });
+    await button(dlg, 'Enregistrer').click();
+    await eventually(async () => assert.equal(await toastText(page), `${NEWER} ${GARDEE}`));
+    assert.equal(await dlg.count(), 0);
+    assert.deepEqual((await journalRows(page))[0], [`01/06/${YEAR}`, `OD-${YEAR}-0002`, 'Consultée'], 'drawn from memory');
+    assert.equal(await saveStatus(page), 'Sauvegarde indisponible');
+
+    // A control of a view saves too.
+    await clearToast(page);
+    await page.getByLabel('Du', { exact: true }).fill(`${YEAR}-02-01`);
+    await eventually(async () => assert.equal(await toastText(page), `${NEWER} ${GARDEE}`));
+    await button(banner(page), 'Masquer').click();
+    await eventually(async () => assert.equal(await banner(page).count(), 0));
+    assert.equal(await stored(page), text);
+
+    await page.reload();
+    await page.waitForSelector('#main');
+    assert.equal(await stored(page), text);
+  }
+  assert.deepEqual(faults(page, [NEWER]), []);
+});
+
+test('when the original cannot be kept aside, nothing is saved until the user takes it and resumes', async (t) => {
+  const text = damaged((s, d) => { d.ecr[0].lignes[0].d = 'cent'; });
+  const page = await openBooks(t, browser);
+  await page.evaluate(([k, v]) => {
+    localStorage.clear();
+    localStorage.setItem(k, v);
+  }, [KEY, text]);
+  await fillStorage(page);
+  await page.reload();
+  await page.waitForSelector('#main');
+  assert.equal(await banner(page).locator('span').textContent(), repaired([`${ZEROED} (1)`], NOT_KEPT));
+  assert.deepEqual(await banner(page).getByRole('button').allTextContents(), [DOWNLOAD, RESUME]);
+  assert.equal((await asides(page)).length, 0);
+
+  // With room again, the protection still holds: the stored text is all that is left of the amount.
+  await page.evaluate(() => localStorage.removeItem('remplissage'));
+  const refused = await newEntry(page, { date: `${YEAR}-06-01`, lib: 'Refusée', lines: [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }] });
+  await button(refused, 'Enregistrer').click();
+  await eventually(async () => assert.equal(await toastText(page), `${INDISPONIBLE} ${GARDEE}`));
+  assert.equal(await stored(page), text);
+
+  const got = await takeFile(page, button(banner(page), DOWNLOAD));
+  assert.equal(got.file, text);
+
+  // A cancelled confirmation keeps the protection.
+  await button(banner(page), RESUME).click();
+  const ask = dialog(page, 'Confirmation');
+  assert.equal(await ask.locator('p').textContent(), "Le texte d'origine sera remplacé au prochain enregistrement. L'avez-vous téléchargé ?");
+  assert.equal(await button(ask, RESUME).getAttribute('class'), 'd');
+  await button(ask, 'Annuler').click();
+  await clearToast(page);
+  await page.getByLabel('Du', { exact: true }).fill(`${YEAR}-02-01`);
+  await eventually(async () => assert.equal(await toastText(page), `${INDISPONIBLE} ${GARDEE}`));
+  assert.equal(await stored(page), text);
+
+  await button(banner(page), RESUME).click();
+  await button(dialog(page, 'Confirmation'), RESUME).click();
+  await eventually(async () => assert.deepEqual(await banner(page).getByRole('button').allTextContents(), [DOWNLOAD, 'Masquer']));
+  assert.equal(await banner(page).locator('span').textContent(), repaired([`${ZEROED} (1)`], ''));
+  const dlg = await newEntry(page, { date: `${YEAR}-06-02`, lib: 'Enregistrée', lines: [{ c: '6147', d: 7 }, { c: '5141', cr: 7 }] });
+  await button(dlg, 'Enregistrer').click();
+  await eventually(async () => assert.equal(await saveStatus(page), ''));
+  const state = await storedState(page);
+  assert.deepEqual(companyOf(state).ecr.map((e) => [e.lib, e.lignes[0].d]),
+    [['Frais de tenue', 0], ['Facture FA-0001', 1200], ['Refusée', 5], ['Enregistrée', 7]]);
+  assert.deepEqual(state.prefs.pE, { du: `${YEAR}-02-01`, au: `${YEAR}-12-31` });
+  assert.deepEqual(faults(page, [INDISPONIBLE]), []);
+});
+
+test('a start that fails says why, leaves the stored text alone and offers it as a file', async (t) => {
+  const page = await openBooks(t, browser, { state: BASE });
+  await page.context().addInitScript(() => {
+    Object.hasOwn = () => { throw new Error('panne <img src=x onerror="window.__pwned=1">'); };
+  });
+  await page.reload();
+  const echec = page.locator('main.echec');
+  await echec.waitFor();
+  assert.equal(await echec.locator('h1').textContent(), 'Varnok Compta n’a pas pu démarrer');
+  assert.equal(await echec.locator('p').first().textContent(), 'panne <img src=x onerror="window.__pwned=1">');
+  assert.equal(await page.locator('img').count(), 0);
+  assert.equal(await stored(page), BASE);
+  const got = await takeFile(page, button(echec, 'Télécharger les données enregistrées'));
+  assert.deepEqual(got, { name: `varnok-compta-texte-d-origine-${await localToday(page)}.json`, file: BASE, shown: BASE });
+  assert.deepEqual(faults(page, ['panne']), []);
+});
