@@ -158,11 +158,17 @@ function lire(text) {
   }
 }
 
-// A stored text that this page would lose is first copied under a key of its own.
+// A stored text that this page would lose is first copied under a key of its own, once: the copy
+// an earlier opening made of the same text is named again, so that copies never fill the storage.
 function mettreDeCote(text) {
   try {
+    const s = storage();
+    for (let i = 0; i < s.length; i++) {
+      const k = s.key(i);
+      if (k?.startsWith(`${KEY}.illisible.`) && s.getItem(k) === text) return k;
+    }
     const cle = `${KEY}.illisible.${new Date().toISOString()}`;
-    storage().setItem(cle, text);
+    s.setItem(cle, text);
     return cle;
   } catch {
     return null;
