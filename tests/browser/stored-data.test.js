@@ -530,3 +530,24 @@ test('a start that fails says why, leaves the stored text alone and offers it as
   assert.deepEqual(got, { name: `varnok-compta-texte-d-origine-${await localToday(page)}.json`, file: BASE, shown: BASE });
   assert.deepEqual(faults(page, ['panne']), []);
 });
+
+test('opening the same malformed text again keeps the one copy of it, so that copies never fill the storage', async (t) => {
+  // A fourth of what the storage holds: four copies of it cannot fit beside it.
+  const text = damaged((s, d) => {
+    s.companies[0].mentions = 'Pénalités de retard. '.repeat(60000);
+    d.ecr[0].lignes[0].d = 'cent';
+  });
+  const page = await openBooks(t, browser);
+  await reopen(page, { [KEY]: text });
+  for (let i = 0; i < 4; i++) {
+    await page.reload();
+    await page.waitForSelector('#main');
+    assert.equal(await banner(page).locator('span').textContent(), repaired([`${ZEROED} (1)`]), `opening ${i + 2}`);
+    assert.deepEqual((await asides(page)).map((x) => x === text), [true], `opening ${i + 2}`);
+  }
+  const dlg = await newEntry(page, { date: `${YEAR}-06-01`, lib: 'Après plusieurs ouvertures', lines: [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }] });
+  await button(dlg, 'Enregistrer').click();
+  await eventually(async () => assert.equal((await books(page)).ecr.length, 3));
+  assert.equal(await saveStatus(page), '');
+  assert.deepEqual(faults(page), []);
+});
