@@ -551,3 +551,31 @@ test('opening the same malformed text again keeps the one copy of it, so that co
   assert.equal(await saveStatus(page), '');
   assert.deepEqual(faults(page), []);
 });
+
+test('a company stored under the identifier "__proto__" keeps books of its own, saved with it, and lends them to no other object', async (t) => {
+  const id = JSON.parse(BASE).cur;
+  const page = await openBooks(t, browser);
+  const cases = [
+    { name: 'with its books', text: BASE.replaceAll(id, '__proto__'), banner: null, entries: 2 },
+    {
+      name: 'without books',
+      text: damaged((s) => { s.companies[0].id = '__proto__'; s.cur = '__proto__'; }),
+      banner: repaired(['sociétés sans données, ouvertes vides (1)']),
+      entries: 0,
+    },
+  ];
+  for (const c of cases) {
+    await reopen(page, { [KEY]: c.text });
+    assert.equal(await banner(page).count() ? await banner(page).locator('span').textContent() : null, c.banner, c.name);
+    assert.match(await subtitle(page), new RegExp(`^${c.entries} écriture`), c.name);
+    const dlg = await newEntry(page, { date: `${YEAR}-06-01`, lib: 'Saisie', lines: [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }] });
+    await button(dlg, 'Enregistrer').click();
+    await eventually(async () => assert.match(await subtitle(page), new RegExp(`^${c.entries + 1} écriture`)), c.name);
+    assert.deepEqual(await page.evaluate(() => ['comptes', 'ecr', 'seq', 'tiers'].filter((k) => k in {})), [], c.name);
+    await page.reload();
+    await page.waitForSelector('#main');
+    assert.match(await subtitle(page), new RegExp(`^${c.entries + 1} écriture`), `${c.name}, opened again`);
+    assert.equal(companyOf(await storedState(page)).ecr.length, c.entries + 1, c.name);
+  }
+  assert.deepEqual(faults(page), []);
+});
