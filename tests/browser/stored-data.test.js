@@ -514,20 +514,31 @@ test('when the original cannot be kept aside, nothing is saved until the user ta
   assert.deepEqual(faults(page, [INDISPONIBLE]), []);
 });
 
-test('a start that fails says why, leaves the stored text alone and offers it as a file', async (t) => {
-  const page = await openBooks(t, browser, { state: BASE });
+test('a start that fails says why and offers as a file the text it found stored, repaired or unreadable ones too', async (t) => {
+  const page = await openBooks(t, browser);
+  const day = await localToday(page);
   await page.context().addInitScript(() => {
     Object.hasOwn = () => { throw new Error('panne <img src=x onerror="window.__pwned=1">'); };
   });
-  await page.reload();
-  const echec = page.locator('main.echec');
-  await echec.waitFor();
-  assert.equal(await echec.locator('h1').textContent(), 'Varnok Compta n’a pas pu démarrer');
-  assert.equal(await echec.locator('p').first().textContent(), 'panne <img src=x onerror="window.__pwned=1">');
-  assert.equal(await page.locator('img').count(), 0);
-  assert.equal(await stored(page), BASE);
-  const got = await takeFile(page, button(echec, 'Télécharger les données enregistrées'));
-  assert.deepEqual(got, { name: `varnok-compta-texte-d-origine-${await localToday(page)}.json`, file: BASE, shown: BASE });
+  const cases = [
+    { name: 'a sound state', text: BASE, ext: 'json' },
+    { name: 'a state to repair', text: damaged((s, d) => { d.ecr[0].lignes[0].d = 'cent'; }), ext: 'json' },
+    { name: 'an unreadable text', text: 'Varnok Compta\nsauvegarde du 3 mars', ext: 'txt' },
+  ];
+  for (const c of cases) {
+    await page.evaluate(([k, v]) => {
+      localStorage.clear();
+      localStorage.setItem(k, v);
+    }, [KEY, c.text]);
+    await page.reload();
+    const echec = page.locator('main.echec');
+    await echec.waitFor();
+    assert.equal(await echec.locator('h1').textContent(), 'Varnok Compta n’a pas pu démarrer', c.name);
+    assert.equal(await echec.locator('p').first().textContent(), 'panne <img src=x onerror="window.__pwned=1">', c.name);
+    assert.equal(await page.locator('img').count(), 0, c.name);
+    const got = await takeFile(page, button(echec, 'Télécharger les données enregistrées'));
+    assert.deepEqual(got, { name: `varnok-compta-texte-d-origine-${day}.${c.ext}`, file: c.text, shown: c.text }, c.name);
+  }
   assert.deepEqual(faults(page, ['panne']), []);
 });
 
