@@ -11,7 +11,7 @@ import {
 } from './harness.js';
 import { saveStatus } from './steps.js';
 import {
-  YEAR, company, post, openBooks, companyOf, faults, button, journalRows, ledgerCards, rowsOf, entryForm, labelField, newEntry,
+  YEAR, company, post, openBooks, companyOf, faults, button, journalRows, ledgerCards, rowsOf, entryForm, labelField, fillLine, newEntry,
 } from './books-helpers.js';
 
 let browser;
@@ -411,6 +411,23 @@ test('of two entries stored with one identifier, the one opened is the one chang
   await button(dialog(page, 'Confirmation'), 'Supprimer').click();
   await eventually(async () => assert.deepEqual((await books(page)).ecr, [first]));
   assert.deepEqual((await journalRows(page))[0], [`01/03/${YEAR}`, `OD-${YEAR}-0001`, 'Premier']);
+  assert.deepEqual(faults(page), []);
+});
+
+test('an entry whose stored lines were unreadable stays in the journal, opens without lines and takes new ones', async (t) => {
+  const text = damaged((s, d) => { d.ecr[0] = { ...d.ecr[0], lignes: { 0: { c: '6147', d: 100 } } }; });
+  const page = await openBooks(t, browser, { state: text });
+  assert.deepEqual((await journalRows(page)).at(-1), [`01/03/${YEAR}`, `OD-${YEAR}-0001`, 'Frais de tenue']);
+  await headerRow(page, `OD-${YEAR}-0001`).click();
+  const form = entryForm(page, `Écriture OD-${YEAR}-0001`);
+  assert.equal(await form.locator('tr[data-ligne]').count(), 0);
+  await button(form, '+ Ligne').click();
+  await button(form, '+ Ligne').click();
+  await fillLine(form, 0, { c: '6147', d: 100 });
+  await fillLine(form, 1, { c: '5141', cr: 100 });
+  await button(form, 'Enregistrer').click();
+  await eventually(async () => assert.deepEqual((await books(page)).ecr[0].lignes.map((l) => [l.c, l.d, l.cr]), [['6147', 100, 0], ['5141', 0, 100]]));
+  assert.deepEqual((await journalRows(page)).slice(-2), [['', '6147', '', '100,00', ''], ['', '5141', '', '', '100,00']]);
   assert.deepEqual(faults(page), []);
 });
 
