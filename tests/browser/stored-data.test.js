@@ -458,6 +458,7 @@ test('a state of a later format opens read-only: every save is refused, the chan
   for (let round = 0; round < 2; round++) {
     assert.equal(await banner(page).locator('span').textContent(), NEWER);
     assert.deepEqual(await asides(page), []);
+    assert.equal((await takeFile(page, button(banner(page), DOWNLOAD))).file, text);
     assert.deepEqual((await journalRows(page)).at(-2), ['', '6147', 'Frais de tenue', '1 200,50', '']);
 
     const dlg = await newEntry(page, { date: `${YEAR}-06-01`, lib: 'Consultée', lines: [{ c: '6147', d: 5 }, { c: '5141', cr: 5 }] });
