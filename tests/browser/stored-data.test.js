@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  launch, open, KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog,
+  launch, KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog,
 } from './harness.js';
 import { saveStatus } from './steps.js';
 import {
