@@ -240,16 +240,17 @@ export function route() {
 definirRedessin(route);
 
 // A start that fails never leaves the loading line alone on the page: it says why, and offers
-// the stored text as a file.
+// the stored text as a file: the text the start found, when it has replaced an unreadable one.
 function echecDemarrage(e) {
   console.error(e);
-  const texte = texteStocke();
+  const trouve = () => alerte?.texte ?? texteStocke();
+  const texte = trouve();
   document.body.innerHTML = '<main class="echec"><h1>Varnok Compta n’a pas pu démarrer</h1>'
     + `<p>${esc(e?.message ?? e)}</p>`
     + (texte ? '<p>Vos données enregistrées dans ce navigateur sont intactes : téléchargez-les avant toute autre chose.</p>'
       + '<button type="button" class="p" id="secours">Télécharger les données enregistrées</button>' : '')
     + '</main>';
-  $('#secours')?.addEventListener('click', () => telechargerOrigine(texteStocke() ?? texte));
+  $('#secours')?.addEventListener('click', () => telechargerOrigine(trouve() ?? texte));
 }
 
 export function demarrer() {

@@ -129,13 +129,16 @@ function mettreEnForme(n) {
     if (S.data !== undefined) n.note('données des sociétés illisibles', true);
     S.data = {};
   }
+  // A company's dataset is an own key of the data: an identifier such as "__proto__" names
+  // nothing else there, and a dataset given to it is its own.
+  const donnees = (id) => (Object.hasOwn(S.data, id) ? S.data[id] : undefined);
   // A current company without a dataset gives way to the first company.
-  if (!S.companies.some((c) => c.id === S.cur) || !estMap(S.data[S.cur])) S.cur = S.companies[0].id;
+  if (!S.companies.some((c) => c.id === S.cur) || !estMap(donnees(S.cur))) S.cur = S.companies[0].id;
   for (const c of S.companies) {
-    const d = S.data[c.id];
+    const d = donnees(c.id);
     if (!estMap(d)) {
       n.note('sociétés sans données, ouvertes vides', d !== undefined);
-      S.data[c.id] = datasetVide();
+      Object.defineProperty(S.data, c.id, { value: datasetVide(), writable: true, enumerable: true, configurable: true });
     } else formeDataset(d, n);
   }
   if (!estMap(S.prefs)) {
@@ -158,11 +161,17 @@ function lire(text) {
   }
 }
 
-// A stored text that this page would lose is first copied under a key of its own.
+// A stored text that this page would lose is first copied under a key of its own, once: the copy
+// an earlier opening made of the same text is named again, so that copies never fill the storage.
 function mettreDeCote(text) {
   try {
+    const s = storage();
+    for (let i = 0; i < s.length; i++) {
+      const k = s.key(i);
+      if (k?.startsWith(`${KEY}.illisible.`) && s.getItem(k) === text) return k;
+    }
     const cle = `${KEY}.illisible.${new Date().toISOString()}`;
-    storage().setItem(cle, text);
+    s.setItem(cle, text);
     return cle;
   } catch {
     return null;
