@@ -4,15 +4,19 @@ import { r2, cents, dh, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { figer } from '../frame/shape.js';
-import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit } from './posting.js';
+import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit, jourReel } from './posting.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
+
+// An entry whose date is no date (a damaged store) belongs to every period: it stays in sight,
+// where it can be opened, dated and saved, or deleted.
+const dansPeriode = (e, du, au) => (e.date >= du && e.date <= au) || !jourReel(e.date);
 
 // The entries of the journal view: in the period, of the journal, matching the search; latest first.
 export function ecrituresJournal({ du, au, j, q }) {
   const cherche = (q ?? '').toLowerCase();
   return D().ecr
-    .filter((e) => e.date >= du && e.date <= au && (!j || e.j === j) && (!cherche || texteRecherche(e).includes(cherche)))
+    .filter((e) => dansPeriode(e, du, au) && (!j || e.j === j) && (!cherche || texteRecherche(e).includes(cherche)))
     .sort((a, b) => ordreTexte(b.date, a.date) || ordreTexte(b.num, a.num));
 }
 

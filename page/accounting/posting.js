@@ -28,13 +28,13 @@ export function verrou(date, src = '') {
 }
 
 // A real calendar day: read as a UTC date and written back, it gives the same text.
-const jourReel = (date) => {
+export const jourReel = (date) => {
   const t = Date.parse(date + 'T00:00:00Z');
   return !Number.isNaN(t) && new Date(t).toISOString().slice(0, 10) === date;
 };
 
 export function dateOuverte(date, src = '') {
-  exige(/^\d{4}-\d{2}-\d{2}$/.test(date ?? '') && jourReel(date), 'Date invalide.');
+  exige(jourReel(date), 'Date invalide.');
   verrou(date, src);
 }
 

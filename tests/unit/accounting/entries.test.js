@@ -327,3 +327,18 @@ describe('what only the form used to refuse', () => {
     assert.deepEqual(entree(id).lignes.map((l) => l.l), ['Commission', 'Frais bancaires de mai']);
   });
 });
+
+test('an entry whose stored date is no date shows in every period of the journal, and can be dated again or deleted', () => {
+  startEmpty();
+  const id = enregistrerEcr(copie());
+  const e = entree(id);
+  for (const date of ['', '2026-02-30', '<img src=x>']) {
+    D().ecr[0] = { ...e, date };
+    assert.deepEqual(ecrituresJournal({ du: '2030-01-01', au: '2030-12-31', j: '', q: '' }).map((x) => x.id), [id], JSON.stringify(date));
+  }
+  enregistrerEcr(copie({ date: '2026-06-01' }), id);
+  assert.deepEqual(ecrituresJournal({ du: '2030-01-01', au: '2030-12-31', j: '', q: '' }), []);
+  D().ecr[0] = { ...entree(id), date: 'perdue' };
+  supprimerEcr(id);
+  assert.deepEqual(D().ecr, []);
+});
