@@ -144,6 +144,9 @@ export function modal(titre, corps, boutons, taille = '') {
     if (avant?.isConnected && !avant.closest('[inert]')) avant.focus();
   };
   const bar = ov.querySelector('.acts');
+  // The buttons stay at the foot of a box that scrolls: a control reached by the keyboard is
+  // scrolled into sight above them, never under them.
+  new ResizeObserver(() => { box.style.scrollPaddingBottom = `${bar.offsetHeight}px`; }).observe(bar);
   // One action at a time: a second press while the first is still running does nothing.
   let enCours = false;
   const executer = async (b) => {
