@@ -461,6 +461,22 @@ test('the journal, the ledger and the trial balance print as reports: no control
   }
 });
 
+test('a view printed from a dark screen prints as from a light one: dark ink on white paper', async (t) => {
+  const page = await openBooks(t, browser, { state: printBooks(), hash: 'balance' });
+  const colours = (colorScheme) => page.emulateMedia({ media: 'print', colorScheme }).then(() => page.evaluate(() => {
+    const seen = {};
+    for (const sel of ['body', '#main h1', '#main .head p', '#main th', '#main td', '#main tr.t td', '#main tfoot td']) {
+      const s = getComputedStyle(document.querySelector(sel));
+      seen[sel] = [s.color, s.backgroundColor, s.borderBottomColor];
+    }
+    return seen;
+  }));
+  const light = await colours('light');
+  assert.equal(light['#main td'][0], 'rgb(11, 11, 16)');
+  assert.deepEqual(await colours('dark'), light);
+  await page.emulateMedia({ media: null, colorScheme: null });
+});
+
 // The left and right edges of the ledger's amount cells (Débit, Crédit, Solde), card by card.
 const amountEdges = (page) => page.locator('#main section.card').evaluateAll((cards) => cards.map((card) => {
   const edges = [];
