@@ -134,7 +134,8 @@ export function modal(titre, corps, boutons, taille = '') {
   const ov = document.createElement('div');
   ov.className = 'ov';
   const tid = 'dlg' + ++nDialogues;
-  ov.innerHTML = `<div class="box ${esc(taille)}" role="dialog" aria-modal="true" aria-labelledby="${tid}">`
+  // The box itself takes the focus of a click on its text, so that the keys still reach the dialog.
+  ov.innerHTML = `<div class="box ${esc(taille)}" role="dialog" aria-modal="true" aria-labelledby="${tid}" tabindex="-1">`
     + `<h2 id="${tid}">${esc(titre)}</h2><div class="mbody">${corps}</div><div class="acts"></div></div>`;
   const box = ov.firstElementChild;
   const fermer = () => {
@@ -143,6 +144,9 @@ export function modal(titre, corps, boutons, taille = '') {
     if (avant?.isConnected && !avant.closest('[inert]')) avant.focus();
   };
   const bar = ov.querySelector('.acts');
+  // The buttons stay at the foot of a box that scrolls: a control reached by the keyboard is
+  // scrolled into sight above them, never under them.
+  new ResizeObserver(() => { box.style.scrollPaddingBottom = `${bar.offsetHeight}px`; }).observe(bar);
   // One action at a time: a second press while the first is still running does nothing.
   let enCours = false;
   const executer = async (b) => {
