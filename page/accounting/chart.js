@@ -3,7 +3,6 @@
 import { ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { figer } from '../frame/shape.js';
 
 // The base chart every new company receives: one account a line, number then label.
 export const PCM = `
@@ -168,18 +167,18 @@ const retrouver = (compte) => {
 };
 
 // Writes an account, new when `compte` is absent. An edit may take a number another account
-// holds. Accounts are frozen records: an edit replaces the account with a new one.
+// holds. An account is never changed in place: an edit replaces it with a new record.
 export function enregistrerCompte(compte, { c, l }) {
   exige(NUMERO.test(c), 'Numéro de 4 à 8 chiffres, classe 1 à 8.');
   const comptes = (D().comptes ??= []);
   if (compte) {
     const i = comptes.indexOf(retrouver(compte));
     exige(i >= 0, 'Compte introuvable : il a été supprimé entre-temps.');
-    comptes[i] = figer({ c, l });
+    comptes[i] = { c, l };
     return;
   }
   exige(!comptes.some((x) => x.c === c), 'Ce compte existe déjà.');
-  comptes.push(figer({ c, l }));
+  comptes.push({ c, l });
 }
 
 export function supprimerCompte(compte) {

@@ -20,10 +20,10 @@ function ecriture(e, n) {
 }
 
 const ecritures = liste('écritures', ecriture);
-dataset('comptes', { neuf: planBase, figee: true, forme: liste('plan comptable', (a, n) => textes(a, ['c', 'l'], n)) });
+dataset('comptes', { neuf: planBase, immuable: true, forme: liste('plan comptable', (a, n) => textes(a, ['c', 'l'], n)) });
 dataset('ecr', {
   neuf: () => [],
-  figee: true,
+  immuable: true,
   forme: (v, n) => {
     const ecr = ecritures(v, n);
     idsUniques(ecr, n, uid);
@@ -56,7 +56,7 @@ dataset('groupes', {
   })(v, n)),
 });
 dataset('historique', {
-  figee: true,
+  immuable: true,
   forme: (v, n) => (v === undefined ? undefined : liste('historique', (h, n2) => textes(h, ['date', 'action', 'detail'], n2))(v, n)),
 });
 dataset('creditInitial', {

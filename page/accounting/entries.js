@@ -3,7 +3,6 @@
 import { r2, cents, dh, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { figer } from '../frame/shape.js';
 import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit, jourReel } from './posting.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
@@ -91,10 +90,11 @@ export function enregistrerEcr(w, ref) {
   // A line that carried the entry's label follows it; a line with a label of its own keeps it.
   const libelle = (l) => (l.l === e.lib ? w.lib : l.l);
   const ecr = D().ecr;
-  ecr[ecr.indexOf(e)] = figer({
+  // The entry is replaced, never changed in place.
+  ecr[ecr.indexOf(e)] = {
     ...e, j: w.j, date: w.date, lib: w.lib, piece: w.piece,
     lignes: lignes.map((l) => ({ c: l.c, l: libelle(l), d: r2(l.d), cr: r2(l.cr), sec: l.sec })),
-  });
+  };
   return e.id;
 }
 

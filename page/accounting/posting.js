@@ -3,7 +3,6 @@
 import { r2, cents, dh, dfr, uid, MONTANT_INVALIDE } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { figer } from '../frame/shape.js';
 
 const MAX_CENTIMES = 2 ** 53 - 1;
 
@@ -13,9 +12,9 @@ export function seq(name) {
   return s[name];
 }
 
-// History records, like journal entries, are frozen: they are only ever added.
+// History records are only ever added, never changed.
 export function trace(action, detail) {
-  (D().historique ??= []).push(figer({ date: new Date().toISOString(), action, detail }));
+  (D().historique ??= []).push({ date: new Date().toISOString(), action, detail });
 }
 
 // The closing and opening entries of a year-end closing are the only ones allowed in a closed period.
@@ -82,7 +81,7 @@ export function post(j, date, lib, piece, lines, src = '') {
     lib, piece: piece || '', lignes, src: src || '',
   };
   // An entry is never changed in place: an edit replaces it with a new record.
-  D().ecr.push(figer(e));
+  D().ecr.push(e);
   trace('Comptabilisation', `${e.num} · ${lib} · ${dh(totalDebit(lignes))}`);
   return e.id;
 }

@@ -112,12 +112,3 @@ export function idsUniques(records, n, fresh) {
   }
 }
 
-// Freezes a record and everything it holds. A list of frozen records is never changed in
-// place, only by adding, removing or replacing records, so that a copy of the list is a
-// snapshot of it.
-export function figer(x) {
-  if (typeof x !== 'object' || x === null || Object.isFrozen(x)) return x;
-  if (Array.isArray(x)) for (let i = 0; i < x.length; i++) figer(x[i]);
-  else for (const k in x) if (typeof x[k] === 'object') figer(x[k]);
-  return Object.freeze(x);
-}

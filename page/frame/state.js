@@ -4,7 +4,7 @@
 // shape, the migration of older settings), and the page's entry wires them in.
 
 import { uid, today, numSaisi } from './values.js';
-import { estMap, carnet, texte, nombre, drapeau, liste, idsUniques, figer } from './shape.js';
+import { estMap, carnet, texte, nombre, drapeau, liste, idsUniques } from './shape.js';
 
 export const KEY = 'varnokcompta.v1';
 // The format this release reads and writes; a stored state of a later format opens read-only.
@@ -51,10 +51,10 @@ let depart;
 
 // One key of every company's dataset: `neuf()` is its value in a new company (none: the key
 // is added when first needed), `forme(valeur, carnet)` gives the stored value in shape,
-// absent values included. A list whose records are `figee` holds frozen records, which its
-// subsystem replaces and never changes in place.
-export function dataset(cle, { neuf, forme, figee = false }) {
-  CLES.set(cle, { neuf, forme, figee });
+// absent values included. A list of `immuable` records is one whose subsystem adds, removes
+// and replaces records but never changes one in place.
+export function dataset(cle, { neuf, forme, immuable = false }) {
+  CLES.set(cle, { neuf, forme, immuable });
 }
 // A repair that needs several keys of a dataset at once, run after the keys are in shape.
 export const reparation = (fn) => ENSEMBLES.push(fn);
@@ -118,7 +118,6 @@ function formeDataset(d, n) {
     else d[cle] = v;
   }
   for (const fn of ENSEMBLES) fn(d, n);
-  for (const [cle, { figee }] of CLES) if (figee && Array.isArray(d[cle])) d[cle].forEach(figer);
 }
 
 // Puts a stored state in shape, in place, noting every change.
@@ -241,7 +240,7 @@ export const oublierAlerte = () => {
 
 // Each company's dataset as the last save wrote it, or tried to: memory as it was after the
 // last completed action, which a refused action is put back to. Per key: the text of the
-// value, or for a list of frozen records a copy of the list.
+// value, and for a list of records never changed in place a copy of the list too.
 const instantanes = new Map();
 let instantanesEnRetard = false;
 
@@ -252,10 +251,7 @@ function texteDataset(d) {
     const t = JSON.stringify(v);
     if (t === undefined) continue;
     parts.push(JSON.stringify(k) + ':' + t);
-    // A record added to a frozen list since the last save is frozen now at the latest.
-    const figee = CLES.get(k)?.figee && Array.isArray(v);
-    if (figee) v.forEach(figer);
-    cles.set(k, figee ? { liste: v.slice() } : { texte: t });
+    cles.set(k, CLES.get(k)?.immuable && Array.isArray(v) ? { liste: v.slice(), texte: t } : { texte: t });
   }
   return { texte: '{' + parts.join(',') + '}', cles };
 }
@@ -297,14 +293,21 @@ export function assurerInstantanes() {
   if (instantanesEnRetard) texteEtat();
 }
 
-// Puts a company's dataset back as its snapshot holds it, in place: the dataset object stays,
-// and so does every frozen record.
+// Puts a company's dataset back as its snapshot holds it, in place: the dataset object stays.
+// A list of records never changed in place gets its very records back, once its text shows
+// that none was changed all the same; writing a text costs less than reading one.
+function restaurerCle(v) {
+  if (!v.liste) return JSON.parse(v.texte);
+  const liste = v.liste.slice();
+  return JSON.stringify(liste) === v.texte ? liste : JSON.parse(v.texte);
+}
+
 export function restaurerDonnees(id) {
   const cles = instantanes.get(id);
   const d = S.data[id];
   if (!cles || !estMap(d)) return;
   for (const k of Object.keys(d)) if (!cles.has(k)) delete d[k];
-  for (const [k, v] of cles) d[k] = v.liste ? v.liste.slice() : JSON.parse(v.texte);
+  for (const [k, v] of cles) d[k] = restaurerCle(v);
 }
 
 export function save(silent) {
