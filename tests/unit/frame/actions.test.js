@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { KEY, S, D, SOC, save, ErreurSauvegarde } from '../../../page/frame/state.js';
 import { exige, toutOuRien } from '../../../page/frame/actions.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { post } from '../../../page/accounting/posting.js';
 
 const REFUS = 'Montant à régler supérieur au reste dû.';
 const company = () => JSON.stringify({ soc: SOC(), data: D() });
@@ -68,5 +69,28 @@ describe('toutOuRien', () => {
     assert.equal(SOC().nom, 'Autre nom');
     assert.equal(D().seq.bcf2026, 1);
     assert.notEqual(company(), apres);
+  });
+});
+
+describe('putting back the lists whose records are only replaced', () => {
+  const ecriture = () => post('OD', '2026-03-05', 'Frais de tenue', '', [{ c: '6147', d: 100 }, { c: '5141', cr: 100 }]);
+
+  test('a refused action gets back the very records it had replaced or removed', () => {
+    startEmpty();
+    ecriture();
+    save();
+    const [e] = D().ecr;
+    assert.throws(() => toutOuRien(() => { D().ecr = []; ecriture(); exige(false, REFUS); }), { message: REFUS });
+    assert.equal(D().ecr.length, 1);
+    assert.equal(D().ecr[0], e);
+  });
+
+  test('a record changed in place all the same is put back from the saved text', () => {
+    startEmpty();
+    ecriture();
+    save();
+    const avant = company();
+    assert.throws(() => toutOuRien(() => { D().ecr[0].lignes[0].d = 999; exige(false, REFUS); }), { message: REFUS });
+    assert.equal(company(), avant);
   });
 });
