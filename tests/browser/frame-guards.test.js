@@ -7,7 +7,9 @@ import { execFileSync } from 'node:child_process';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, open, KEY, stored, storedState, toastText, clearToast, dialog, reloadWith, eventually } from './harness.js';
+import {
+  launch, open, KEY, stored, storedState, toastText, clearToast, dialog, reloadWith, eventually, fillStorage,
+} from './harness.js';
 import { switcher, saveStatus } from './steps.js';
 import {
   YEAR, company, post, openBooks, companyOf, faults, button, journalRows, entryForm, formLines, labelField, newEntry,
@@ -164,21 +166,6 @@ test('the company does not change under an open entry form, which then saves int
   assert.deepEqual(faults(page, [FERMEZ]), []);
 });
 
-// Fills another key up to the last unit the origin may hold, so that a longer state cannot fit.
-const fillStorage = (page) => page.evaluate(() => {
-  let lo = 0;
-  let hi = 6e6;
-  while (lo < hi) {
-    const m = Math.ceil((lo + hi) / 2);
-    try {
-      localStorage.setItem('remplissage', 'x'.repeat(m));
-      lo = m;
-    } catch {
-      hi = m - 1;
-    }
-  }
-  localStorage.setItem('remplissage', 'x'.repeat(lo));
-});
 // A storage that takes no write any more, as a full or read-only one.
 const refuseWrites = (page) => page.evaluate(() => {
   Storage.prototype.setItem = () => {

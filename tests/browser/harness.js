@@ -50,6 +50,23 @@ export async function reloadWith(page, entries) {
   await page.waitForSelector('#main');
 }
 
+// Fills another key of the origin's storage up to the last unit it may hold, so that a longer
+// state, or a copy of the stored one, cannot fit.
+export const fillStorage = (page) => page.evaluate(() => {
+  let lo = 0;
+  let hi = 6e6;
+  while (lo < hi) {
+    const m = Math.ceil((lo + hi) / 2);
+    try {
+      localStorage.setItem('remplissage', 'x'.repeat(m));
+      lo = m;
+    } catch {
+      hi = m - 1;
+    }
+  }
+  localStorage.setItem('remplissage', 'x'.repeat(lo));
+});
+
 // Polls an assertion: a hash change or a dialog action redraws after the click has returned.
 export async function eventually(check, timeout = 3000) {
   const end = Date.now() + timeout;

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launch, open, PAGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually,
+  launch, open, PAGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually, fillStorage,
 } from './harness.js';
 import { openView, newAccount, saveStatus, switcher, subtitle, column, accountsOf } from './steps.js';
 
@@ -93,21 +93,7 @@ test('a tab whose stored state was overwritten by another tab refuses to save un
 test('a full storage refuses the save, keeps the stored text, and the next save after space is freed stores everything', async () => {
   const page = await open(browser, { hash: 'plan' });
   const before = await stored(page);
-  // Fill another key up to the last unit the origin may hold, so that a longer state cannot fit.
-  await page.evaluate(() => {
-    let lo = 0;
-    let hi = 6e6;
-    while (lo < hi) {
-      const m = Math.ceil((lo + hi) / 2);
-      try {
-        localStorage.setItem('remplissage', 'x'.repeat(m));
-        lo = m;
-      } catch {
-        hi = m - 1;
-      }
-    }
-    localStorage.setItem('remplissage', 'x'.repeat(lo));
-  });
+  await fillStorage(page);
 
   const dlg = await newAccount(page, '61471', 'Frais bancaires divers');
   assert.equal(await toastText(page), `${INDISPONIBLE} ${GARDEE}`);

@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  launch, KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog,
+  launch, KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog, fillStorage,
 } from './harness.js';
 import { saveStatus } from './steps.js';
 import {
@@ -65,21 +65,6 @@ async function takeFile(page, trigger, inside = async () => {}) {
   return { name, file: await readFile(await download.path(), 'utf8'), shown };
 }
 
-// Fills the origin's storage up to its last unit, so that no copy of the stored text can be made.
-const fillStorage = (page) => page.evaluate(() => {
-  let lo = 0;
-  let hi = 6e6;
-  while (lo < hi) {
-    const m = Math.ceil((lo + hi) / 2);
-    try {
-      localStorage.setItem('remplissage', 'x'.repeat(m));
-      lo = m;
-    } catch {
-      hi = m - 1;
-    }
-  }
-  localStorage.setItem('remplissage', 'x'.repeat(lo));
-});
 
 // A small company: an expense paid by the bank and an invoice, both of the fiscal year.
 const BASE = company(() => {
