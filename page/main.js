@@ -8,5 +8,9 @@ import './accounting/journal-view.js';
 import './accounting/ledger-view.js';
 import './accounting/trial-balance-view.js';
 import './accounting/chart-view.js';
+import './sales/tiers-view.js';
+import './stock/articles-view.js';
+import './stock/movements-view.js';
+import './stock/inventory-view.js';
 
 demarrer();

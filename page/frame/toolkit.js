@@ -212,27 +212,27 @@ const option = (o, v) => {
 
 // A number field is a text field: a number input would drop the decimal comma and the
 // blanks the user types ("12,5" would read 125). readF reads it and refuses what is not a
-// number as a whole.
-export const champNombre = (n, v, attrs = '') =>
-  `<input type="text" inputmode="decimal" data-num name="${esc(n)}" value="${esc(saisie(v))}"${attrs}>`;
+// number as a whole, with `refus` (the amount message by default).
+export const champNombre = (n, v, attrs = '', refus = '') =>
+  `<input type="text" inputmode="decimal" data-num="${esc(refus)}" name="${esc(n)}" value="${esc(saisie(v))}"${attrs}>`;
 
 export function fld(l, n, v, t = 'text', o = {}) {
   const name = `name="${esc(n)}"`;
   let ctl;
   if (t === 'select') ctl = `<select ${name}>${(o.opts ?? []).map((x) => option(x, v)).join('')}</select>`;
   else if (t === 'textarea') ctl = `<textarea ${name}>${esc(v)}</textarea>`;
-  else if (t === 'number') ctl = champNombre(n, v);
+  else if (t === 'number') ctl = champNombre(n, v, '', o.refus);
   else ctl = `<input type="${esc(t)}" ${name} value="${esc(v)}"${o.list ? ` list="${esc(o.list)}"` : ''}>`;
   return `<label${o.w ? ' class="w"' : ''}><span>${esc(l)}</span>${ctl}</label>`;
 }
 
-// A number field's value, or the amount refusal with the field marked and focused.
+// A number field's value, or its refusal with the field marked and focused.
 function lireNombre(el) {
   const x = numSaisi(el.value);
   if (Number.isNaN(x)) {
     el.setAttribute('aria-invalid', 'true');
     el.focus?.();
-    throw new Error(MONTANT_INVALIDE);
+    throw new Error(el.dataset.num || MONTANT_INVALIDE);
   }
   el.removeAttribute?.('aria-invalid');
   return x;

@@ -3,8 +3,9 @@
 export const MOIS = ['janv.', 'févr.', 'mars', 'avr.', 'mai', 'juin', 'juil.', 'août', 'sept.', 'oct.', 'nov.', 'déc.'];
 export const MOISL = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'juillet', 'août', 'septembre', 'octobre', 'novembre', 'décembre'];
 
-// The refusal of an amount, a quantity or a rate that cannot be read as typed.
+// The refusals of an amount, and of a quantity, price or discount, that cannot be read as typed.
 export const MONTANT_INVALIDE = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
+export const SAISIE_INVALIDE = 'Quantité, prix ou remise invalide.';
 
 const STRICT_DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 

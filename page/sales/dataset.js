@@ -1,11 +1,48 @@
 // What sales and purchases keep in each company's dataset: third parties, documents, opportunities.
 
 import { dataset } from '../frame/state.js';
-import { liste, texte } from '../frame/shape.js';
+import { liste, texte, textes, nombre, drapeau, idsUniques } from '../frame/shape.js';
+import { uid, numSaisi } from '../frame/values.js';
 
-const TEXTES_TIERS = ['id', 'type', 'code', 'nom', 'compte'];
+const avecIds = (forme) => (v, n) => {
+  const l = forme(v, n);
+  idsUniques(l, n, uid);
+  return l;
+};
 
-// The books name third parties by their own account.
-dataset('tiers', { neuf: () => [], forme: liste('tiers', (t, n) => TEXTES_TIERS.forEach((k) => texte(t, k, n))) });
-dataset('docs', { neuf: () => [], forme: liste('documents') });
+dataset('tiers', {
+  neuf: () => [],
+  forme: avecIds(liste('tiers', (t, n) => {
+    textes(t, ['type', 'code', 'nom', 'compte'], n);
+    ['ice', 'if_', 'rc', 'adresse', 'ville', 'tel', 'email', 'notes'].forEach((k) => texte(t, k, n));
+    if (t.delai !== undefined && t.delai !== '') nombre(t, 'delai', n);
+  })),
+});
+
+// Numbers of documents may be stored as numeric text (a rate picked from a list): readers take
+// them through num. Only what num could never read, and texts that are not texts, are repaired.
+const ligneDoc = (l, n) => ['art', 'des', 'cpt'].forEach((k) => texte(l, k, n));
+const paiement = (p, n) => ['id', 'date', 'mode', 'ref', 'b', 'lot'].forEach((k) => texte(p, k, n));
+const lignesDoc = liste('lignes de document', ligneDoc);
+const paiements = liste('règlements', paiement);
+
+function recup(d, n) {
+  const v = d.recup;
+  if (v === undefined || v === null || typeof v === 'number') return;
+  if (typeof v === 'string' && v.trim() !== '' && !Number.isNaN(numSaisi(v))) return;
+  d.recup = null;
+  n.note('taux de TVA récupérable illisibles, à confirmer', true);
+}
+
+dataset('docs', {
+  neuf: () => [],
+  forme: avecIds(liste('documents', (d, n) => {
+    textes(d, ['type', 'num', 'date', 'tiers', 'etat', 'notes', 'sec', 'ref'], n);
+    ['ech', 'orig', 'motifTVA', 'modePrevu', 'refPaiement'].forEach((k) => texte(d, k, n));
+    d.lignes = lignesDoc(d.lignes, n);
+    d.paie = paiements(d.paie, n);
+    drapeau(d, 'noStock', n);
+    recup(d, n);
+  })),
+});
 dataset('opp', { neuf: () => [], forme: liste('opportunités') });

@@ -1,0 +1,88 @@
+// The client and supplier lists and the dialog of a third party.
+
+import { esc, fmt, dfr } from '../frame/values.js';
+import { exercice, save } from '../frame/state.js';
+import { act, modal, ask, fld, readF, table, tag, exportBtn, dlist, fermerDialogues } from '../frame/toolkit.js';
+import { V, head, route, go } from '../frame/shell.js';
+import { totaux, statutDoc } from './documents.js';
+import {
+  CLIENT, FOURNISSEUR, tiersDuType, tiersNeuf, enregistrerTiers, supprimerTiers, verifierSuppressionTiers, soldes, historique,
+  libelleDoc,
+} from './tiers.js';
+
+const TITRES = { [CLIENT]: 'Clients', [FOURNISSEUR]: 'Fournisseurs' };
+
+// The documents of a third party, clicked in its history, open in the document editor.
+function tableHistorique(t) {
+  const docs = historique(t);
+  if (!docs.length) return '';
+  const ouvrir = Object.hasOwn(V, 'doc') ? (d) => { fermerDialogues(); go('doc', d.id); } : undefined;
+  return '<h3>Historique</h3>' + table([
+    { l: 'Document', f: libelleDoc },
+    { l: 'Date', f: (d) => dfr(d.date) },
+    { l: 'TTC', n: 1, f: (d) => fmt(totaux(d).ttc) },
+    { l: 'État', h: (d) => tag(statutDoc(d)) },
+  ], docs, { click: ouvrir });
+}
+
+// The dialog of a third party, new when `t` is absent. After a save, `apres` receives the third
+// party in place of the view being drawn again.
+export function editTiers(type, t, apres) {
+  const v = t ?? tiersNeuf(type);
+  const titre = `${t ? '' : 'Nouveau '}${type.toLowerCase()}${t?.nom ? ` : ${t.nom}` : ''}`;
+  const corps = '<div class="form">'
+    + fld('Code', 'code', v.code) + fld('Raison sociale', 'nom', v.nom, 'text', { w: true })
+    + fld('ICE (15 chiffres)', 'ice', v.ice) + fld('Identifiant fiscal (IF)', 'if_', v.if_) + fld('RC', 'rc', v.rc)
+    + fld('Adresse', 'adresse', v.adresse, 'text', { w: true }) + fld('Ville', 'ville', v.ville)
+    + fld('Téléphone', 'tel', v.tel, 'tel') + fld('E-mail', 'email', v.email, 'email')
+    + fld('Délai de paiement (jours)', 'delai', v.delai, 'number', { refus: 'Délai de paiement invalide.' })
+    + fld('Compte comptable', 'compte', v.compte, 'text', { list: 'dl-c' })
+    + fld('Notes', 'notes', v.notes, 'textarea', { w: true })
+    + `</div>${dlist()}${t ? tableHistorique(t) : ''}`;
+  const boutons = [
+    { l: 'Annuler' },
+    {
+      l: 'Enregistrer', p: true, f: (ov) => {
+        const enregistre = enregistrerTiers(t, type, readF(ov.querySelector('.form')));
+        save();
+        if (apres) apres(enregistre);
+        else route();
+      },
+    },
+  ];
+  if (t) {
+    boutons.unshift({
+      l: 'Supprimer', d: true, f: async () => {
+        // A third party with documents is refused before the question.
+        verifierSuppressionTiers(t);
+        if (!(await ask('Supprimer cette fiche ?', 'Supprimer', true))) return false;
+        supprimerTiers(t);
+        save();
+        route();
+      },
+    });
+  }
+  modal(titre, corps, boutons);
+}
+
+function listeTiers(type) {
+  const liste = tiersDuType(type);
+  const de = soldes();
+  const y = exercice().y;
+  const client = type === CLIENT;
+  const csv = [
+    { l: 'Code', k: 'code' }, { l: 'Nom', k: 'nom' }, { l: 'ICE', k: 'ice' }, { l: 'IF', k: 'if_' }, { l: 'Adresse', k: 'adresse' },
+    { l: 'Ville', k: 'ville' }, { l: 'Téléphone', k: 'tel' }, { l: 'E-mail', k: 'email' }, { l: 'Solde', x: (t) => soldes()(t.id).solde },
+  ];
+  return head(TITRES[type], `${liste.length} fiche(s)`,
+    `<button type="button" class="p" data-a="${act(() => editTiers(type))}">Nouveau ${esc(type.toLowerCase())}</button>`
+    + exportBtn(TITRES[type], () => tiersDuType(type), csv))
+    + table([
+      { l: 'Code', k: 'code' }, { l: 'Nom', k: 'nom' }, { l: 'Ville', k: 'ville' }, { l: 'ICE', k: 'ice' },
+      { l: `${client ? 'CA' : 'Achats'} ${y} HT`, n: 1, f: (t) => fmt(de(t.id).ca) },
+      { l: client ? 'Reste à encaisser' : 'Reste à payer', n: 1, f: (t) => fmt(de(t.id).solde) },
+    ], liste, { click: (t) => editTiers(type, t), empty: `Aucun ${type.toLowerCase()} pour le moment.` });
+}
+
+V.clients = { t: 'Clients', r: () => listeTiers(CLIENT) };
+V.fournisseurs = { t: 'Fournisseurs', r: () => listeTiers(FOURNISSEUR) };

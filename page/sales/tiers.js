@@ -1,0 +1,80 @@
+// Clients and suppliers: their record and defaults, what they owe or are owed, their turnover
+// and their documents.
+
+import { r2, num, uid, ordreTexte } from '../frame/values.js';
+import { D, SOC, exercice } from '../frame/state.js';
+import { exige } from '../frame/actions.js';
+import { DT, typeDe, signe, totaux, resteDoc } from './documents.js';
+
+export const CLIENT = 'Client';
+export const FOURNISSEUR = 'Fournisseur';
+
+const TEXTES = ['code', 'nom', 'ice', 'if_', 'rc', 'adresse', 'ville', 'tel', 'email', 'compte', 'notes'];
+
+export const tiersDuType = (type) => (D().tiers ?? []).filter((t) => t.type === type);
+
+// A new third party: the next code of its type, the company's term for a client (60 days when
+// it has none), 30 days for a supplier, and the type's general-ledger account.
+export function tiersNeuf(type) {
+  const client = type === CLIENT;
+  return {
+    type, code: `${client ? 'C' : 'F'}${String(tiersDuType(type).length + 1).padStart(3, '0')}`,
+    nom: '', ice: '', if_: '', rc: '', adresse: '', ville: '', tel: '', email: '',
+    delai: client ? num(SOC().delai) || 60 : 30, compte: client ? '3421' : '4411', notes: '',
+  };
+}
+
+// The stored third party a dialog stands for: the same record, else the one with its identifier.
+export function tiersDe(ref) {
+  const liste = D().tiers ?? [];
+  const t = liste.includes(ref) ? ref : liste.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  exige(t, 'Tiers introuvable : il a été supprimé entre-temps.');
+  return t;
+}
+
+// Writes a third party, new when `t` is absent, and gives it back.
+export function enregistrerTiers(t, type, champs) {
+  const valeurs = Object.fromEntries(TEXTES.map((k) => [k, String(champs[k] ?? '').trim()]));
+  valeurs.delai = num(champs.delai);
+  exige(valeurs.nom, 'La raison sociale est obligatoire.');
+  exige(!valeurs.ice || /^\d{15}$/.test(valeurs.ice), "L'ICE doit compter 15 chiffres.");
+  if (t) return Object.assign(tiersDe(t), valeurs);
+  const nouveau = { id: uid(), ...tiersNeuf(type), ...valeurs, type };
+  D().tiers.push(nouveau);
+  return nouveau;
+}
+
+const documentsDe = (t) => (D().docs ?? []).filter((d) => d.tiers === t.id);
+
+// A third party with documents stays.
+export const verifierSuppressionTiers = (ref) => exige(!documentsDe(tiersDe(ref)).length, 'Ce tiers a des documents : il ne peut pas être supprimé.');
+
+export function supprimerTiers(ref) {
+  verifierSuppressionTiers(ref);
+  const t = tiersDe(ref);
+  D().tiers = D().tiers.filter((x) => x !== t);
+}
+
+// What each third party still owes or is owed (credit notes subtract), and its turnover before
+// VAT in the fiscal year, from its validated invoices and credit notes; by id, in one pass.
+export function soldes() {
+  const y = String(exercice().y);
+  const par = new Map();
+  for (const d of D().docs ?? []) {
+    if (!typeDe(d)?.compta || d.etat !== 'Validé') continue;
+    const s = par.get(d.tiers) ?? { solde: 0, ca: 0 };
+    s.solde += resteDoc(d) * signe(d);
+    if (String(d.date).startsWith(y)) s.ca += totaux(d).ht * signe(d);
+    par.set(d.tiers, s);
+  }
+  return (id) => {
+    const s = par.get(id);
+    return s ? { solde: r2(s.solde), ca: r2(s.ca) } : { solde: 0, ca: 0 };
+  };
+}
+
+// The third party's most recent documents of any type, newest first.
+export const historique = (t, n = 15) => documentsDe(t)
+  .map((d, i) => [d, i]).sort(([a, i], [b, j]) => ordreTexte(b.date, a.date) || j - i).slice(0, n).map(([d]) => d);
+
+export const libelleDoc = (d) => `${DT[d.type]?.l ?? d.type} ${d.num}`;

@@ -1,0 +1,106 @@
+// Articles and their stock: the article record, stock movements, manual movements and the
+// physical inventory. Stock stays off the books: nothing here posts an entry.
+
+import { r2, num, uid, today, ordreTexte } from '../frame/values.js';
+import { S, D } from '../frame/state.js';
+import { exige } from '../frame/actions.js';
+
+export const BIEN = 'Bien';
+export const SERVICE = 'Service';
+
+export const articleNeuf = () => ({
+  ref: '', nom: '', type: BIEN, famille: '', unite: 'u', pa: 0, pv: 0, tva: 20, stock: 0, min: 0, ca: '', cv: '',
+});
+
+export const estStocke = (a) => a?.type !== SERVICE;
+export const articlesStockes = () => (D().articles ?? []).filter(estStocke);
+
+// Stock value at purchase price, services left out.
+export const valeurStock = () => r2(articlesStockes().reduce((s, a) => s + num(a.stock) * num(a.pa), 0));
+
+// The stored article a dialog stands for: the same record, else the one with its identifier.
+export function articleDe(ref) {
+  const liste = D().articles ?? [];
+  const a = liste.includes(ref) ? ref : liste.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  exige(a, 'Article introuvable : il a été supprimé entre-temps.');
+  return a;
+}
+
+// Records one stock movement; movements are only ever added.
+export function ajouterMouvement(art, q, motif, date = today(), src = '') {
+  D().mvts.push({ id: uid(), date, art, q, motif, src });
+}
+
+const CHAMPS = ['ref', 'nom', 'type', 'famille', 'unite', 'pa', 'pv', 'tva', 'min', 'ca', 'cv'];
+
+// Writes an article, new when `a` is absent. A new article's initial stock is one movement;
+// an existing article's stock is never set here, its purchase price may be.
+export function enregistrerArticle(a, champs) {
+  exige(champs.ref && champs.nom, 'Référence et désignation obligatoires.');
+  const valeurs = Object.fromEntries(CHAMPS.filter((k) => k in champs).map((k) => [k, champs[k]]));
+  valeurs.tva = num(valeurs.tva);
+  if (a) return Object.assign(articleDe(a), valeurs);
+  const nouveau = { id: uid(), ...articleNeuf(), ...valeurs, stock: r2(num(champs.stock)) };
+  D().articles.push(nouveau);
+  if (nouveau.stock !== 0) ajouterMouvement(nouveau.id, nouveau.stock, 'Stock initial');
+  return nouveau;
+}
+
+export function supprimerArticle(a) {
+  const d = D();
+  const article = articleDe(a);
+  exige(!(d.docs ?? []).some((doc) => (doc.lignes ?? []).some((l) => l.art === article.id)),
+    'Article utilisé dans des documents : il ne peut pas être supprimé.');
+  d.articles = d.articles.filter((x) => x !== article);
+}
+
+// Movements by date, newest first; those of one date in the order they were recorded.
+export function mouvementsRecents(filtre = () => true) {
+  const liste = (D().mvts ?? []).map((m, i) => [m, i]).filter(([m]) => filtre(m));
+  liste.sort(([a, i], [b, j]) => ordreTexte(b.date, a.date) || i - j);
+  return liste.map(([m]) => m);
+}
+
+// An entry or exit typed by hand: neither the purchase price nor the books change.
+export function mouvementManuel({ art, sens, q, date, motif }) {
+  const a = articlesStockes().find((x) => x.id === art);
+  exige(a, 'Choisissez un article.');
+  const qte = r2(num(q) * num(sens));
+  a.stock = r2(num(a.stock) + qte);
+  ajouterMouvement(a.id, qte, motif, date);
+}
+
+// --- The physical inventory -----------------------------------------------------------------
+
+// The counts typed so far, by article id, as typed; shared by all companies until validated.
+export const comptages = () => S.prefs.inv ?? {};
+const saisi = (t) => t !== undefined && t !== '';
+
+// One row per goods article: its count when one is typed, and the difference it makes.
+export function inventaire() {
+  const counts = comptages();
+  return articlesStockes().map((a) => {
+    const c = counts[a.id];
+    const ecart = saisi(c) ? r2(num(c) - num(a.stock)) : null;
+    return { a, compte: saisi(c) ? c : '', ecart, valeur: r2(num(a.stock) * num(a.pa)) };
+  });
+}
+
+export const ecartValorise = (rows) => r2(rows.reduce((s, r) => s + (r.ecart === null ? 0 : (num(r.compte) - num(r.a.stock)) * num(r.a.pa)), 0));
+
+// The articles whose count differs from their stock; none is a refusal.
+export function aAjuster() {
+  const rows = inventaire().filter((r) => r.ecart !== null && num(r.compte) !== num(r.a.stock));
+  exige(rows.length, 'Aucun écart saisi.');
+  return rows;
+}
+
+// Sets each counted stock and clears every count, of every company.
+export function validerInventaire() {
+  for (const { a, compte } of aAjuster()) {
+    const q = r2(num(compte) - num(a.stock));
+    a.stock = num(compte);
+    ajouterMouvement(a.id, q, "Ajustement d'inventaire");
+  }
+  S.prefs.inv = {};
+}

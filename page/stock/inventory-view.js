@@ -1,0 +1,48 @@
+// The physical inventory: counts typed article by article, then one validation that sets the
+// stock to them.
+
+import { esc, fmt, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
+import { S, save } from '../frame/state.js';
+import { act, ask, toast, table } from '../frame/toolkit.js';
+import { V, head, route } from '../frame/shell.js';
+import { exige } from '../frame/actions.js';
+import { inventaire, ecartValorise, valeurStock, comptages, aAjuster, validerInventaire } from './articles.js';
+
+// A count is kept as typed, once it reads as a number.
+function compter(id, texte) {
+  const t = texte.trim();
+  exige(!Number.isNaN(numSaisi(t)), SAISIE_INVALIDE);
+  S.prefs.inv = { ...comptages(), [id]: t };
+  save();
+  route();
+}
+
+async function valider() {
+  const n = aAjuster().length;
+  if (!(await ask(`${n} article(s) seront ajustés. Continuer ?`, "Valider l'inventaire"))) return;
+  validerInventaire();
+  save();
+  toast('Inventaire validé.');
+  route();
+}
+
+function vueInventaire() {
+  const rows = inventaire();
+  const champ = act((el) => compter(el.dataset.art, el.value));
+  const saisie = (r) => `<input type="text" inputmode="decimal" class="compte" data-art="${esc(r.a.id)}" data-c="${champ}"`
+    + ` value="${esc(r.compte)}" aria-label="${esc(`Quantité comptée ${r.a.nom}`)}">`;
+  return head('Inventaire', 'Saisissez les quantités comptées, puis validez pour ajuster le stock.',
+    `<button type="button" class="p" data-a="${act(valider)}">Valider l'inventaire</button>`)
+    + table([
+      { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}` },
+      { l: 'Stock théorique', n: 1, f: (r) => fmt(r.a.stock) },
+      { l: 'Compté', h: saisie },
+      { l: 'Écart', n: 1, f: (r) => (r.ecart === null ? '' : fmt(r.ecart)) },
+      { l: 'Valeur (PA)', n: 1, f: (r) => fmt(r.valeur) },
+    ], rows, {
+      stack: false, empty: 'Aucun article stocké.',
+      foot: ['Total', '', '', `Écart valorisé : ${fmt(ecartValorise(rows))}`, fmt(valeurStock())],
+    });
+}
+
+V.inventaire = { t: 'Inventaire', r: vueInventaire };
