@@ -1,6 +1,7 @@
 // The cost of running a user action all-or-nothing on the largest company, in Node and in
 // headless Chromium, median of several runs. Targets: at most 5 ms added to an action that
-// changes nothing, at most 60 ms to put back a refused one.
+// changes nothing, at most 60 ms to put back a refused one; validating an invoice of ten
+// lines, its save included, within 150 ms in Chromium.
 
 import { build } from 'esbuild';
 import { writeFileSync, mkdtempSync } from 'node:fs';
@@ -64,8 +65,28 @@ const chromium = await tab.evaluate((runs) => {
   }));
   const d = banc.etat().data[banc.etat().cur];
   const seul = med(fois(() => { poster(); d.ecr.pop(); }));
-  return { rien, remise: refusee - seul };
-}, RUNS);
+  // An invoice of ten lines, goods and services, made by an earlier action.
+  const facture = () => {
+    const doc = banc.nouveauDoc('facture');
+    doc.tiers = d.tiers[0].id;
+    doc.date = d.ecr.at(-1).date;
+    for (let i = 0; i < 10; i++) {
+      const a = d.articles[i * 4 % d.articles.length];
+      doc.lignes.push({ art: a.id, des: a.nom, q: 2, pu: a.pv, rem: 0, tva: a.tva, cpt: '' });
+    }
+    banc.save();
+    return doc;
+  };
+  const validations = [];
+  for (let i = 0; i < runs; i++) {
+    const doc = facture();
+    const t = performance.now();
+    banc.toutOuRien(() => { banc.valider(doc); banc.save(); });
+    validations.push(performance.now() - t);
+  }
+  return { rien, remise: refusee - seul, validation: med(validations) };
+}, 9);
 await browser.close();
 console.log(`Chromium, action that changes nothing: ${chromium.rien.toFixed(2)} ms added   target 5 ms`);
 console.log(`Chromium, refused action put back:     ${chromium.remise.toFixed(2)} ms   target 60 ms`);
+console.log(`Chromium, ten-line invoice validated and saved: ${chromium.validation.toFixed(1)} ms   target 150 ms`);

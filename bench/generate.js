@@ -1,14 +1,18 @@
-// Builds the largest company the browser's store holds: five years of a small company's books,
-// about 35 000 entry lines, near 4.5 million characters of state. Deterministic.
+// Builds the largest company the browser's store holds: month after month of a small trading
+// and services company, through the page's own operations (documents validated by the
+// engine, their entries and stock movements), until the state reaches about 4.5 million
+// characters. Deterministic.
 // Usage: node bench/generate.js [output file]   (prints the size when no file is given)
 
 import { writeFileSync } from 'node:fs';
 import '../page/subsystems.js';
 import { useStorage, load, save, S, D, SOC } from '../page/frame/state.js';
 import { post } from '../page/accounting/posting.js';
-import { r2, addDays, pad } from '../page/frame/values.js';
+import { addDays, pad } from '../page/frame/values.js';
+import { nouveauDoc, transformer, valider } from '../page/sales/lifecycle.js';
 
-export const ANNEES = [2022, 2023, 2024, 2025, 2026];
+export const DEBUT = 2024;
+const TAILLE = 4_500_000;
 
 function hasard(graine) {
   let x = graine;
@@ -29,85 +33,125 @@ function tiers(type, n, alea) {
   return Array.from({ length: n }, (_, i) => ({
     id: `${type[0]}${i}`, type, code: `${type[0]}${String(i + 1).padStart(3, '0')}`,
     nom: `${type === 'Client' ? 'Société cliente' : 'Fournisseur'} ${VILLES[i % VILLES.length]} n° ${i + 1}`,
-    compte: type === 'Client' ? '3421' : '4411', ville: VILLES[Math.floor(alea() * VILLES.length)],
+    ice: String(1525278000083 + i).padStart(15, '0'), if_: '', rc: '', adresse: `${10 + i} boulevard Zerktouni`,
+    ville: VILLES[Math.floor(alea() * VILLES.length)], tel: '', email: '', delai: type === 'Client' ? 60 : 30,
+    compte: type === 'Client' ? '3421' : '4411', notes: '',
   }));
 }
 
-// Bank lines of grouped settlements: one treasury line and one line per settled document.
-function reglementGroupe(date, j, lib, piece, tresorerie, compte, parts, sens) {
-  const total = r2(parts.reduce((t, p) => t + p.montant, 0));
-  const tiersLignes = parts.map((p) => ({ c: compte, [sens ? 'cr' : 'd']: p.montant, l: p.piece }));
-  return [date, j, lib, piece, [{ c: tresorerie, [sens ? 'd' : 'cr']: total }, ...tiersLignes]];
+function articles() {
+  const biens = Array.from({ length: 40 }, (_, i) => ({
+    id: `b${i}`, ref: `ART-${pad(i + 1)}`, nom: `Fourniture technique modèle ${i + 1}`, type: 'Bien', famille: i % 2 ? 'Câblage' : 'Outillage',
+    unite: 'u', pa: 40 + i * 3, pv: 70 + i * 5, tva: 20, stock: 500, min: 20, ca: '', cv: '',
+  }));
+  const services = Array.from({ length: 10 }, (_, i) => ({
+    id: `s${i}`, ref: `SRV-${pad(i + 1)}`, nom: `Prestation d'étude ${i + 1}`, type: 'Service', famille: 'Études', unite: 'h',
+    pa: 0, pv: 400 + i * 50, tva: i % 4 ? 20 : 10, stock: 0, min: 0, ca: '', cv: '',
+  }));
+  return [...biens, ...services];
 }
 
-// One year of books: sales invoices with their grouped receipts, purchases with their grouped
-// payments, the monthly payroll with its transfers, bank charges.
-function annee(y, alea, clients, fournisseurs) {
-  const jour = () => addDays(`${y}-01-01`, Math.floor(alea() * 365));
-  const montant = (max) => r2(200 + alea() * max);
-  const ops = [];
-  const aEncaisser = Array.from({ length: 53 }, () => []);
-  const aPayer = Array.from({ length: 13 }, () => []);
-  for (let i = 0; i < 880; i++) {
-    const date = jour();
-    const services = montant(15000);
-    const accessoires = alea() < 0.5 ? montant(3000) : 0;
-    const tva = r2((services + accessoires) * 0.2);
-    const ttc = r2(services + accessoires + tva);
-    const piece = `FA-${y}-${String(i + 1).padStart(4, '0')}`;
-    const lignes = [{ c: clients[i % clients.length].compte, d: ttc }, { c: '7124', cr: services }, { c: '4455', cr: tva }];
-    if (accessoires) lignes.splice(2, 0, { c: '7127', cr: accessoires });
-    ops.push([date, 'VT', `Facture ${piece}`, piece, lignes]);
-    const semaine = Math.min(52, Math.floor((Number(date.slice(5, 7)) - 1) * 4.4 + Number(date.slice(8)) / 7) + 4);
-    if (alea() < 0.85) aEncaisser[semaine].push({ montant: ttc, piece });
+// A month of documents and of the books around them.
+function mois(y, m, alea, c) {
+  const debut = `${y}-${pad(m)}-01`;
+  const jour = () => addDays(debut, Math.floor(alea() * 28));
+  const choisir = (liste) => liste[Math.floor(alea() * liste.length)];
+  const ligneBien = () => {
+    const a = choisir(c.biens);
+    return { art: a.id, des: a.nom, q: 1 + Math.floor(alea() * 6), pu: a.pv, rem: alea() < 0.2 ? 5 : 0, tva: 20, cpt: '' };
+  };
+  const ligneService = () => {
+    const a = choisir(c.services);
+    return { art: a.id, des: a.nom, q: 1 + Math.floor(alea() * 8), pu: a.pv, rem: 0, tva: a.tva, cpt: '' };
+  };
+  const rempli = (type, tiersId, lignes, champs = {}) => {
+    const d = nouveauDoc(type);
+    Object.assign(d, { tiers: tiersId, date: jour(), lignes, ...champs });
+    d.ech = addDays(d.date, 60);
+    return d;
+  };
+  const n = (k, f) => Array.from({ length: k }, (_, i) => f(i)).flat();
+  // Quotes, some sent and accepted; orders delivered, then invoiced from their delivery notes.
+  for (let i = 0; i < 15; i++) {
+    const devis = rempli('devis', choisir(c.clients).id, n(1 + Math.floor(alea() * 3), ligneService));
+    devis.etat = alea() < 0.5 ? 'Envoyé' : 'Brouillon';
   }
-  aEncaisser.forEach((parts, s) => {
-    if (parts.length) ops.push(reglementGroupe(addDays(`${y}-01-05`, Math.min(s * 7, 360)), 'BQ', `Encaissements semaine ${s + 1}`, `REM-${y}-${pad(s + 1)}`, '5141', '3421', parts, true));
-  });
-  for (let i = 0; i < 560; i++) {
-    const date = jour();
-    const ht = montant(9000);
-    const tva = r2(ht * 0.2);
-    const compte = ['6111', '6125', '6131', '6136', '6142', '6145'][i % 6];
-    const piece = `FF-${y}-${String(i + 1).padStart(4, '0')}`;
-    ops.push([date, 'HA', `Achat ${piece}`, piece, [{ c: compte, d: ht }, { c: '34552', d: tva }, { c: fournisseurs[i % fournisseurs.length].compte, cr: r2(ht + tva) }]]);
-    if (alea() < 0.9) aPayer[Math.min(12, Number(date.slice(5, 7)))].push({ montant: r2(ht + tva), piece });
+  for (let i = 0; i < 10; i++) {
+    const commande = rempli('commande', choisir(c.clients).id, n(2 + Math.floor(alea() * 3), ligneBien));
+    const bl = transformer(commande, 'bl');
+    bl.date = commande.date;
+    valider(bl);
+    const fa = transformer(bl, 'facture');
+    fa.date = bl.date;
+    valider(fa);
   }
-  aPayer.forEach((parts, m) => {
-    if (parts.length) ops.push(reglementGroupe(`${y}-${pad(Math.max(1, m))}-25`, 'BQ', `Paiements fournisseurs ${y}-${pad(Math.max(1, m))}`, `VIR-${y}-${pad(m)}`, '5141', '4411', parts, false));
-  });
-  for (let m = 1; m <= 12; m++) {
-    const mois = `${y}-${pad(m)}`;
-    ops.push([`${mois}-28`, 'PA', `Paie ${mois}`, `PAIE-${mois}`, [
-      { c: '6171', d: 84000 }, { c: '6174', d: 17900 }, { c: '4441', cr: 24300 }, { c: '44525', cr: 9800 }, { c: '4432', cr: 67800 }]]);
-    ops.push([`${mois}-28`, 'BQ', `Virement des salaires ${mois}`, `PAIE-${mois}`, [{ c: '4432', d: 67800 }, { c: '5141', cr: 67800 }]]);
-    ops.push([addDays(`${mois}-28`, 10), 'BQ', `CNSS et IR ${mois}`, `SOC-${mois}`, [{ c: '4441', d: 24300 }, { c: '44525', d: 9800 }, { c: '5141', cr: 34100 }]]);
-    const frais = montant(300);
-    ops.push([`${mois}-05`, 'OD', `Frais bancaires ${mois}`, '', [{ c: '6147', d: frais }, { c: '5141', cr: frais }]]);
+  // Direct invoices: goods for some, services for the rest.
+  for (let i = 0; i < 50; i++) {
+    const biens = i < 20;
+    valider(rempli('facture', choisir(c.clients).id, n(1 + Math.floor(alea() * 3), biens ? ligneBien : ligneService)));
   }
-  return ops.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+  // Purchases: goods restocked, services and charges.
+  for (let i = 0; i < 30; i++) {
+    const f = choisir(c.fournisseurs).id;
+    const ref = `F${y}${pad(m)}-${i}`;
+    if (i < 15) {
+      const lignes = n(1 + Math.floor(alea() * 3), () => {
+        const a = choisir(c.biens);
+        return { art: a.id, des: a.nom, q: 10 + Math.floor(alea() * 20), pu: a.pa, rem: 0, tva: 20, cpt: '' };
+      });
+      valider(rempli('factf', f, lignes, { ref, recup: 100 }));
+    } else {
+      const cpt = ['6125', '6131', '6136', '6142', '6145'][i % 5];
+      valider(rempli('factf', f, [{ art: '', des: 'Prestations du mois', q: 1, pu: 300 + Math.floor(alea() * 3000), rem: 0, tva: 20, cpt }], { ref, recup: 100 }));
+    }
+  }
+  // Payroll, its payments, and the bank's charges.
+  const moisTexte = `${y}-${pad(m)}`;
+  post('PA', `${moisTexte}-28`, `Paie ${moisTexte}`, `PAIE-${moisTexte}`, [
+    { c: '6171', d: 84000 }, { c: '6174', d: 17900 }, { c: '4441', cr: 24300 }, { c: '44525', cr: 9800 }, { c: '4432', cr: 67800 }]);
+  post('BQ', `${moisTexte}-28`, `Virement des salaires ${moisTexte}`, `PAIE-${moisTexte}`, [{ c: '4432', d: 67800 }, { c: '5141', cr: 67800 }]);
+  post('OD', `${moisTexte}-05`, `Frais bancaires ${moisTexte}`, '', [{ c: '6147', d: 180 }, { c: '5141', cr: 180 }]);
 }
+
+// The years the company covers, as far as the last month built, and the last of them that is
+// whole; set by grandeSociete.
+export let ANNEES = [];
+export let ANNEE_PLEINE;
 
 export function grandeSociete() {
   useStorage(memoire());
   load();
   const alea = hasard(2026);
-  Object.assign(SOC(), { nom: 'Atlas Géotechnique SARL', exercice: 2026, ville: 'Casablanca', ice: '001525278000083' });
+  Object.assign(SOC(), { nom: 'Atlas Géotechnique SARL', exercice: DEBUT, ville: 'Casablanca', ice: '001525278000083' });
   const d = D();
-  const clients = tiers('Client', 60, alea);
-  const fournisseurs = tiers('Fournisseur', 40, alea);
-  d.tiers = [...clients, ...fournisseurs];
-  const premier = ANNEES[0];
-  post('AN', `${premier}-01-01`, 'À nouveaux', 'AN', [{ c: '5141', d: 250000 }, { c: '1111', cr: 200000 }, { c: '1161', cr: 50000 }]);
-  for (const y of ANNEES) for (const [date, j, lib, piece, lignes] of annee(y, alea, clients, fournisseurs)) post(j, date, lib, piece, lignes);
+  const c = { clients: tiers('Client', 60, alea), fournisseurs: tiers('Fournisseur', 40, alea) };
+  d.tiers = [...c.clients, ...c.fournisseurs];
+  d.articles = articles();
+  c.biens = d.articles.filter((a) => a.type === 'Bien');
+  c.services = d.articles.filter((a) => a.type === 'Service');
+  post('AN', `${DEBUT}-01-01`, 'À nouveaux', 'AN', [{ c: '5141', d: 250000 }, { c: '1111', cr: 200000 }, { c: '1161', cr: 50000 }]);
+  let moisFaits = 0;
+  for (let y = DEBUT; JSON.stringify(S).length < TAILLE; y++) {
+    for (let m = 1; m <= 12 && JSON.stringify(S).length < TAILLE; m++) {
+      mois(y, m, alea, c);
+      moisFaits += 1;
+    }
+  }
+  ANNEES = Array.from({ length: Math.ceil(moisFaits / 12) }, (_, i) => DEBUT + i);
+  ANNEE_PLEINE = DEBUT + Math.floor(moisFaits / 12) - 1;
+  SOC().exercice = ANNEES.at(-1);
   // Stored as the page stores what its actions did.
   save(true);
   return JSON.stringify(S);
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
+  const t0 = performance.now();
   const texte = grandeSociete();
   const lignes = D().ecr.reduce((n, e) => n + e.lignes.length, 0);
   if (process.argv[2]) writeFileSync(process.argv[2], texte);
-  console.log(`${texte.length} characters, ${D().ecr.length} entries, ${lignes} lines, ${D().historique.length} history records`);
+  const moisFaits = new Set(D().docs.map((x) => x.date.slice(0, 7))).size;
+  console.log(`${texte.length} characters: ${moisFaits} months (${(moisFaits / 12).toFixed(1)} years), ${D().docs.length} documents, `
+    + `${D().ecr.length} entries, ${lignes} lines, ${D().mvts.length} stock movements, ${D().historique.length} history records`
+    + ` (built in ${((performance.now() - t0) / 1000).toFixed(1)} s)`);
 }

@@ -4,5 +4,6 @@ import '../page/subsystems.js';
 import { load, save, S } from '../page/frame/state.js';
 import { toutOuRien, exige } from '../page/frame/actions.js';
 import { post } from '../page/accounting/posting.js';
+import { nouveauDoc, valider } from '../page/sales/lifecycle.js';
 
-window.banc = { load, save, etat: () => S, toutOuRien, exige, post };
+window.banc = { load, save, etat: () => S, toutOuRien, exige, post, nouveauDoc, valider };

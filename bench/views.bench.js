@@ -1,15 +1,15 @@
-// The books' views over the busiest year of the largest company, in headless Chromium:
-// time from the route to the next painted frame, median of several runs. Target: 200 ms each.
+// The views over the last whole year of the largest company, in headless Chromium: time from
+// the route to the next painted frame, median of several runs. Target: 200 ms each.
 // Also the page's size and the time from navigation to the first drawn view.
 
 import { statSync } from 'node:fs';
 import { launch, open, ouvrirAvec, dessiner, median } from './browser.js';
-import { grandeSociete, ANNEES } from './generate.js';
+import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { PAGE } from '../tests/browser/harness.js';
 
 const RUNS = 7;
-const annee = ANNEES.at(-1);
 const etat = JSON.parse(grandeSociete());
+const annee = ANNEE_PLEINE;
 const periode = { du: `${annee}-01-01`, au: `${annee}-12-31` };
 etat.prefs = { pE: periode, pG: periode, pB: periode };
 
@@ -28,7 +28,7 @@ console.log(`page: ${statSync(PAGE).size} bytes`);
 console.log(`navigation to first drawn view: ${fmt(premiers)}`);
 
 const page = await ouvrirAvec(browser, JSON.stringify(etat), 'plan');
-for (const vue of ['ecritures', 'grandlivre', 'balance']) {
+for (const vue of ['ecritures', 'grandlivre', 'balance', 'clients', 'articles', 'mouvements']) {
   const xs = [];
   for (let i = 0; i < RUNS; i++) {
     xs.push(await dessiner(page, vue));
