@@ -55,7 +55,8 @@ const CSV = [
 
 function vueArticles() {
   const liste = D().articles ?? [];
-  return head('Articles et services', `${liste.length} article(s) · valeur du stock au prix d'achat : ${esc(dh(valeurStock()))}`,
+  // The amount never breaks from its colon.
+  return head('Articles et services', `${liste.length} article(s) · valeur du stock au prix d'achat <span class="nw">: ${esc(dh(valeurStock()))}</span>`,
     `<button type="button" class="p" data-a="${act(() => editArticle())}">Nouvel article</button>`
     + exportBtn('Articles', () => D().articles ?? [], CSV))
     + table([
