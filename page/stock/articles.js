@@ -95,11 +95,12 @@ export function aAjuster() {
   return rows;
 }
 
-// Sets each counted stock and clears every count, of every company.
+// Sets each counted stock, to the hundredth like every stock, by the very difference its
+// movement records, and clears every count, of every company.
 export function validerInventaire() {
   for (const { a, compte } of aAjuster()) {
     const q = r2(num(compte) - num(a.stock));
-    a.stock = num(compte);
+    a.stock = r2(num(a.stock) + q);
     ajouterMouvement(a.id, q, "Ajustement d'inventaire");
   }
   S.prefs.inv = {};

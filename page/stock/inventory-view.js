@@ -8,13 +8,22 @@ import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { inventaire, ecartValorise, valeurStock, comptages, aAjuster, validerInventaire } from './articles.js';
 
-// A count is kept as typed, once it reads as a number.
-function compter(id, texte) {
-  const t = texte.trim();
+const ecartTexte = (r) => (r.ecart === null ? '' : fmt(r.ecart));
+const ecartValoriseTexte = (rows) => `Écart valorisé : ${fmt(ecartValorise(rows))}`;
+
+// A count is kept as typed, once it reads as a number. Its difference and the footer change in
+// place: drawing the view again would drop the focus that Tab is taking to the next count, and
+// the click on the button that took the focus away.
+function compter(el) {
+  const t = el.value.trim();
   exige(!Number.isNaN(numSaisi(t)), SAISIE_INVALIDE);
-  S.prefs.inv = { ...comptages(), [id]: t };
+  S.prefs.inv = { ...comptages(), [el.dataset.art]: t };
   save();
-  route();
+  const rows = inventaire();
+  const r = rows.find((x) => x.a.id === el.dataset.art);
+  if (!r) return route();
+  el.closest('tr').cells[3].textContent = ecartTexte(r);
+  el.closest('table').tFoot.rows[0].cells[3].textContent = ecartValoriseTexte(rows);
 }
 
 async function valider() {
@@ -28,7 +37,7 @@ async function valider() {
 
 function vueInventaire() {
   const rows = inventaire();
-  const champ = act((el) => compter(el.dataset.art, el.value));
+  const champ = act(compter);
   const saisie = (r) => `<input type="text" inputmode="decimal" class="compte" data-art="${esc(r.a.id)}" data-c="${champ}"`
     + ` value="${esc(r.compte)}" aria-label="${esc(`Quantité comptée ${r.a.nom}`)}">`;
   return head('Inventaire', 'Saisissez les quantités comptées, puis validez pour ajuster le stock.',
@@ -37,11 +46,11 @@ function vueInventaire() {
       { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}` },
       { l: 'Stock théorique', n: 1, f: (r) => fmt(r.a.stock) },
       { l: 'Compté', h: saisie },
-      { l: 'Écart', n: 1, f: (r) => (r.ecart === null ? '' : fmt(r.ecart)) },
+      { l: 'Écart', n: 1, f: ecartTexte },
       { l: 'Valeur (PA)', n: 1, f: (r) => fmt(r.valeur) },
     ], rows, {
       stack: false, empty: 'Aucun article stocké.',
-      foot: ['Total', '', '', `Écart valorisé : ${fmt(ecartValorise(rows))}`, fmt(valeurStock())],
+      foot: ['Total', '', '', ecartValoriseTexte(rows), fmt(valeurStock())],
     });
 }
 
