@@ -33,14 +33,16 @@ export function ajouterMouvement(art, q, motif, date = today(), src = '') {
 
 const CHAMPS = ['ref', 'nom', 'type', 'famille', 'unite', 'pa', 'pv', 'tva', 'min', 'ca', 'cv'];
 
-// Writes an article, new when `a` is absent. A new article's initial stock is one movement;
-// an existing article's stock is never set here, its purchase price may be.
+// Writes an article, new when `a` is absent. A new article's initial stock is one movement; a
+// service is never stocked, so it takes none. An existing article's stock is never set here,
+// its purchase price may be.
 export function enregistrerArticle(a, champs) {
   exige(champs.ref && champs.nom, 'Référence et désignation obligatoires.');
   const valeurs = Object.fromEntries(CHAMPS.filter((k) => k in champs).map((k) => [k, champs[k]]));
   valeurs.tva = num(valeurs.tva);
   if (a) return Object.assign(articleDe(a), valeurs);
-  const nouveau = { id: uid(), ...articleNeuf(), ...valeurs, stock: r2(num(champs.stock)) };
+  const nouveau = { id: uid(), ...articleNeuf(), ...valeurs };
+  nouveau.stock = estStocke(nouveau) ? r2(num(champs.stock)) : 0;
   D().articles.push(nouveau);
   if (nouveau.stock !== 0) ajouterMouvement(nouveau.id, nouveau.stock, 'Stock initial');
   return nouveau;

@@ -15,8 +15,8 @@ describe('articles', () => {
   test('a new article with an initial stock gets one movement "Stock initial" of today; with 0, none', () => {
     startEmpty();
     const a = enregistrerArticle(null, champs({ stock: 12 }));
-    enregistrerArticle(null, champs({ ref: 'POSE', nom: 'Pose', type: 'Service' }));
-    assert.deepEqual([a.stock, a.tva, a.pa], [12, 20, 4]);
+    const pose = enregistrerArticle(null, champs({ ref: 'POSE', nom: 'Pose', type: 'Service', stock: 5 }));
+    assert.deepEqual([a.stock, a.tva, a.pa, pose.stock], [12, 20, 4, 0]);
     assert.deepEqual(D().mvts.map((m) => [m.art, m.q, m.motif, m.date, m.src]), [[a.id, 12, 'Stock initial', today(), '']]);
   });
 
