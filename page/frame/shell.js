@@ -6,7 +6,9 @@ import {
   VERSION_RECENTE,
 } from './state.js';
 import { exige } from './actions.js';
-import { act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin } from './toolkit.js';
+import {
+  act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin, dansUnChangement,
+} from './toolkit.js';
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
 
@@ -214,13 +216,74 @@ function enTetesImpression(vue) {
     + '@bottom-right { content: "Page " counter(page) " / " counter(pages); } }';
 }
 
+// A redraw asked for while a control is being left (its change) or while the pointer is down
+// waits a moment: the focus first reaches the next control, the click reaches its button.
+// The redraw then gives the focus back to the control of the same key (`data-f`), caret
+// included, so that Tab goes on through a form that redraws at each change.
+let pointeur = false;
+let apresClic = null;
+let enAttente = false;
+
+function planifier() {
+  if (enAttente) return;
+  enAttente = true;
+  const lancerDessin = () => {
+    if (!enAttente) return;
+    enAttente = false;
+    apresClic = null;
+    dessiner();
+  };
+  if (pointeur) {
+    apresClic = lancerDessin;
+    // A press released outside the window sends no pointerup.
+    setTimeout(lancerDessin, 1000);
+  } else setTimeout(lancerDessin, 0);
+}
+
+function suivrePointeur() {
+  document.addEventListener('pointerdown', () => { pointeur = true; }, true);
+  const relache = () => {
+    pointeur = false;
+    if (apresClic) setTimeout(apresClic, 0);
+  };
+  document.addEventListener('pointerup', relache, true);
+  document.addEventListener('pointercancel', relache, true);
+}
+
+function focusVise() {
+  const el = document.activeElement;
+  if (!el?.dataset?.f || !$('#main').contains(el)) return null;
+  return { f: el.dataset.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
+}
+
+function rendreFocus(vise) {
+  const el = vise && [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
+  if (!el) return;
+  el.focus({ preventScroll: true });
+  if (vise.debut !== null) {
+    try {
+      el.setSelectionRange(vise.debut, vise.fin);
+    } catch {
+      // Dates and lists have no caret.
+    }
+  }
+}
+
 export function route() {
+  if (dansUnChangement() || pointeur) planifier();
+  else dessiner();
+}
+
+function dessiner() {
+  enAttente = false;
+  const vise = focusVise();
   const cle = location.hash.slice(1);
   // Only the page's own views: a key such as "toString" names nothing here.
   cur = Object.hasOwn(V, cle) ? cle : 'tableau';
   viderHandlers();
   if (!construit) {
     shell();
+    suivrePointeur();
     construit = true;
   }
   menu();
@@ -236,6 +299,7 @@ export function route() {
   document.title = vue.t + ' · Varnok Compta';
   enTetesImpression(vue);
   arg = undefined;
+  rendreFocus(vise);
 }
 definirRedessin(route);
 

@@ -50,12 +50,22 @@ export function lancer(fn, ...args) {
   }
 }
 
+// Whether a change handler is running: the control is being left, and the focus has not yet
+// reached the next one.
+let changement = false;
+export const dansUnChangement = () => changement;
+
 function dispatch(attr, ev) {
   const el = ev.target.closest?.(`[${attr}]`);
   const h = el && H.get(el.getAttribute(attr));
   if (!h) return;
   ev.preventDefault();
-  lancer(h, el, ev);
+  changement = attr === 'data-c';
+  try {
+    lancer(h, el, ev);
+  } finally {
+    changement = false;
+  }
 }
 
 // The page-wide listeners, installed once.
