@@ -12,5 +12,8 @@ import './sales/tiers-view.js';
 import './stock/articles-view.js';
 import './stock/movements-view.js';
 import './stock/inventory-view.js';
+import './sales/document-lists-view.js';
+import './sales/document-editor-view.js';
+import './treasury/banks-view.js';
 
 demarrer();

@@ -73,11 +73,14 @@ export function installer() {
   document.addEventListener('click', (ev) => dispatch('data-a', ev));
   document.addEventListener('change', (ev) => dispatch('data-c', ev));
   // Clickable rows are focusable; Enter on one acts as a click, and only as a click: the
-  // dialog it may open gets no Enter of its own.
+  // dialog it may open gets no Enter of its own. Enter on a field marked `data-k` runs its
+  // handler.
   document.addEventListener('keydown', (ev) => {
-    if (ev.key !== 'Enter' || !ev.target.matches?.('tr[data-a]')) return;
-    ev.preventDefault();
-    ev.target.click();
+    if (ev.key !== 'Enter' || ev.ctrlKey || ev.altKey) return;
+    if (ev.target.matches?.('tr[data-a], [role=button][data-a]')) {
+      ev.preventDefault();
+      ev.target.click();
+    } else if (ev.target.dataset?.k) dispatch('data-k', ev);
   });
 }
 
