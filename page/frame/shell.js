@@ -216,8 +216,9 @@ function enTetesImpression(vue) {
     + '@bottom-right { content: "Page " counter(page) " / " counter(pages); } }';
 }
 
-// A redraw asked for while a control is being left (its change) or while the pointer is down
-// waits a moment: the focus first reaches the next control, the click reaches its button.
+// A redraw asked for while a field typed into is being left (its change) waits a moment: the
+// focus first reaches the next control, and when a press of the pointer left it, the click
+// first reaches its button.
 // The redraw then gives the focus back to the control of the same key (`data-f`), caret
 // included, so that Tab goes on through a form that redraws at each change.
 let pointeur = false;
@@ -270,7 +271,7 @@ function rendreFocus(vise) {
 }
 
 export function route() {
-  if (dansUnChangement() || pointeur) planifier();
+  if (dansUnChangement()) planifier();
   else dessiner();
 }
 

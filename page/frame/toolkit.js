@@ -50,17 +50,18 @@ export function lancer(fn, ...args) {
   }
 }
 
-// Whether a change handler is running: the control is being left, and the focus has not yet
-// reached the next one.
+// Whether the change handler of a field typed into runs as the field is left (not on Enter):
+// the focus has not yet reached the next control. Lists and boxes change where they stand.
 let changement = false;
 export const dansUnChangement = () => changement;
+const saisieTexte = (el) => el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && !['checkbox', 'radio'].includes(el.type));
 
 function dispatch(attr, ev) {
   const el = ev.target.closest?.(`[${attr}]`);
   const h = el && H.get(el.getAttribute(attr));
   if (!h) return;
   ev.preventDefault();
-  changement = attr === 'data-c';
+  changement = attr === 'data-c' && saisieTexte(el) && document.activeElement !== el;
   try {
     lancer(h, el, ev);
   } finally {
