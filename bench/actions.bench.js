@@ -1,7 +1,8 @@
 // The cost of running a user action all-or-nothing on the largest company, in Node and in
 // headless Chromium, median of several runs. Targets: at most 5 ms added to an action that
 // changes nothing, at most 60 ms to put back a refused one; validating an invoice of ten
-// lines, its save included, within 150 ms in Chromium.
+// lines, its save included, and recording a payment with its save, within 150 ms each in
+// Chromium.
 
 import { build } from 'esbuild';
 import { writeFileSync, mkdtempSync } from 'node:fs';
@@ -84,9 +85,22 @@ const chromium = await tab.evaluate((runs) => {
     banc.toutOuRien(() => { banc.valider(doc); banc.save(); });
     validations.push(performance.now() - t);
   }
-  return { rien, remise: refusee - seul, validation: med(validations) };
+  const paiements = [];
+  for (let i = 0; i < runs; i++) {
+    const doc = facture();
+    banc.valider(doc);
+    banc.save();
+    const t = performance.now();
+    banc.toutOuRien(() => {
+      banc.traiterPaiement(doc, { date: doc.date, m: 10, mode: 'Virement', ref: `VIR-${i}`, b: d.banques[0].id });
+      banc.save();
+    });
+    paiements.push(performance.now() - t);
+  }
+  return { rien, remise: refusee - seul, validation: med(validations), paiement: med(paiements) };
 }, 9);
 await browser.close();
 console.log(`Chromium, action that changes nothing: ${chromium.rien.toFixed(2)} ms added   target 5 ms`);
 console.log(`Chromium, refused action put back:     ${chromium.remise.toFixed(2)} ms   target 60 ms`);
 console.log(`Chromium, ten-line invoice validated and saved: ${chromium.validation.toFixed(1)} ms   target 150 ms`);
+console.log(`Chromium, payment recorded and saved: ${chromium.paiement.toFixed(1)} ms   target 150 ms`);

@@ -5,5 +5,6 @@ import { load, save, S } from '../page/frame/state.js';
 import { toutOuRien, exige } from '../page/frame/actions.js';
 import { post } from '../page/accounting/posting.js';
 import { nouveauDoc, valider } from '../page/sales/lifecycle.js';
+import { traiterPaiement } from '../page/sales/payments.js';
 
-window.banc = { load, save, etat: () => S, toutOuRien, exige, post, nouveauDoc, valider };
+window.banc = { load, save, etat: () => S, toutOuRien, exige, post, nouveauDoc, valider, traiterPaiement };

@@ -152,14 +152,24 @@ function banniereAlerte() {
 // When saving fails, the data held in memory can still be taken away as a backup file.
 const exporterMemoire = () => telecharger(`varnok-compta-sauvegarde-${today()}.json`, texteMemoire(), 'application/json');
 
+// Markup that has not changed since the last draw is left in place: the browser then has
+// nothing to lay out again there.
+const textesFrame = new WeakMap();
+function remplir(el, html) {
+  if (textesFrame.get(el) === html) return;
+  el.innerHTML = html;
+  textesFrame.set(el, html);
+}
+
 export function menu() {
   // Groups whose views are not part of the page yet stay out of the menu.
   const groupes = NAV.map(([titre, cles]) => [titre, cles.filter((k) => Object.hasOwn(V, k))]).filter(([, cles]) => cles.length);
-  $('#side').innerHTML = marqueMenu()
-    + groupes.map(([titre, cles]) => `<h3>${esc(titre)}</h3>${cles.map(lienVue).join('')}`).join('');
-  $('#soc').innerHTML = S.companies
+  remplir($('#side'), marqueMenu() + groupes.map(([titre, cles]) => `<h3>${esc(titre)}</h3>${cles.map(lienVue).join('')}`).join(''));
+  remplir($('#soc'), S.companies
     .map((c) => `<option value="${esc(c.id)}"${c.id === S.cur ? ' selected' : ''}>${esc(c.nom)}</option>`).join('')
-    + '<option value="+">+ Nouvelle société…</option>';
+    + '<option value="+">+ Nouvelle société…</option>');
+  // The switcher may still show "+ Nouvelle société…" from a dialog that was left.
+  $('#soc').value = S.cur;
   $('#banner').innerHTML = banniereAlerte() + (S.demo ? banniereExemple() : '');
   $('#saveSt').innerHTML = saveWarn
     ? `<button type="button" class="s l" data-a="${act(exporterMemoire)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
@@ -210,10 +220,12 @@ function afficher(html) {
 const chaineCss = (t) => `"${String(t).replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, ' ')}"`;
 function enTetesImpression(vue) {
   const titre = [vue.t, vue.periode?.()].filter(Boolean).join(' · ');
-  $('#impression').textContent = '@page vue {'
+  const css = '@page vue {'
     + `@top-left { content: ${chaineCss(SOC()?.nom ?? '')}; }`
     + `@top-right { content: ${chaineCss(titre)}; }`
     + '@bottom-right { content: "Page " counter(page) " / " counter(pages); } }';
+  // A new style sheet makes the browser work out every style of the page again.
+  if ($('#impression').textContent !== css) $('#impression').textContent = css;
 }
 
 // A redraw asked for while a field typed into is being left (its change) waits a moment: the

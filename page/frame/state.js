@@ -244,20 +244,38 @@ export const oublierAlerte = () => {
 const instantanes = new Map();
 let instantanesEnRetard = false;
 
-function texteDataset(d) {
+// A list of records never changed in place whose records are those of its snapshot, in the
+// same order, has the snapshot's text: writing it again would cost the most of a save.
+const memesRecords = (v, avant) => avant?.liste && avant.liste.length === v.length && v.every((r, i) => r === avant.liste[i]);
+
+// The tests check that no record of such a list was changed in place all the same.
+let controle = false;
+export const controlerImmuables = (oui) => {
+  controle = oui;
+};
+
+function texteListe(k, v, avant) {
+  if (!memesRecords(v, avant)) return JSON.stringify(v);
+  if (controle && JSON.stringify(v) !== avant.texte) throw new Error(`Un élément de « ${k} » a été changé sur place.`);
+  return avant.texte;
+}
+
+function texteDataset(d, avant) {
   const cles = new Map();
   const parts = [];
   for (const [k, v] of Object.entries(d)) {
-    const t = JSON.stringify(v);
+    const immuable = CLES.get(k)?.immuable && Array.isArray(v);
+    const t = immuable ? texteListe(k, v, avant?.get(k)) : JSON.stringify(v);
     if (t === undefined) continue;
     parts.push(JSON.stringify(k) + ':' + t);
-    cles.set(k, CLES.get(k)?.immuable && Array.isArray(v) ? { liste: v.slice(), texte: t } : { texte: t });
+    cles.set(k, immuable ? { liste: v.slice(), texte: t } : { texte: t });
   }
   return { texte: '{' + parts.join(',') + '}', cles };
 }
 
 // The stored text, made dataset by dataset; it is the text JSON.stringify(S) gives.
 function texteEtat() {
+  const avant = new Map(instantanes);
   instantanes.clear();
   const parts = [];
   for (const [k, v] of Object.entries(S)) {
@@ -269,7 +287,7 @@ function texteEtat() {
           if (t !== undefined) ds.push(JSON.stringify(id) + ':' + t);
           continue;
         }
-        const { texte: t, cles } = texteDataset(d);
+        const { texte: t, cles } = texteDataset(d, avant.get(id));
         instantanes.set(id, cles);
         ds.push(JSON.stringify(id) + ':' + t);
       }

@@ -10,7 +10,7 @@ import {
 } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
-import { DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf } from './documents.js';
+import { DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art } from './documents.js';
 import {
   estVerrouille, modifierDoc, ajouterLigne, supprimerLigne, modifierLigne, choisirArticle, transformer, supprimerDoc, valider,
   compteLigne, documentDe,
@@ -73,7 +73,11 @@ function nouveauTiersPour(d, vente) {
 
 function lignes(d, T, verrou) {
   const vente = T.s === 'V';
-  const articles = [['', 'Libre'], ...(D().articles ?? []).map((a) => [a.id, a.ref])];
+  // One list of the articles by reference, shared by every line: a list of its own on each
+  // line of a long document would make every change slow to draw.
+  const refs = '<datalist id="dl-art"><option value="Libre"></option>'
+    + (D().articles ?? []).map((a) => `<option value="${esc(a.ref)}">${esc(a.nom)}</option>`).join('') + '</datalist>';
+  const refDe = (l) => art(l.art)?.ref ?? '';
   const onChange = (i, champ, lire = (v) => v) => act((el) => { modifierLigne(d, i, champ, lire(el.value)); save(); route(); });
   const options = (opts, v) => opts.map(([val, lab]) => `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`).join('');
   const dernier = vente ? 'tva' : 'cpt';
@@ -81,7 +85,7 @@ function lignes(d, T, verrou) {
   const rows = d.lignes.map((l, i) => {
     const k = (f) => ` data-f="l${i}-${f}"${f === dernier ? ` data-k="${suivante}"` : ''}${fige(verrou)}`;
     const nb = (f) => champNombre(f, l[f], `${k(f)} aria-label="${esc({ q: 'Qté', pu: 'PU HT', rem: 'Remise %' }[f])}" data-c="${onChange(i, f, (v) => nombre(v))}"`);
-    return `<tr data-ligne><td><select aria-label="Article" data-c="${act((el) => { choisirArticle(d, i, el.value); save(); route(); })}"${k('art')}>${options(articles, l.art)}</select></td>`
+    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" value="${esc(refDe(l))}" data-c="${act((el) => { choisirArticle(d, i, articleTape(el.value)); save(); route(); })}"${k('art')}></td>`
       + `<td><input aria-label="Désignation" value="${esc(l.des)}" data-c="${onChange(i, 'des')}"${k('des')}></td>`
       + `<td>${nb('q')}</td><td>${nb('pu')}</td><td>${nb('rem')}</td>`
       + `<td><select aria-label="TVA" data-c="${onChange(i, 'tva', num)}"${k('tva')}>${options(tauxProposes(num(l.tva)), num(l.tva))}</select></td>`
@@ -92,10 +96,22 @@ function lignes(d, T, verrou) {
   });
   const entete = ['Article', 'Désignation', 'Qté', 'PU HT', 'Remise %', 'TVA', ...(vente ? [] : ['Compte']), 'Total HT']
     .map((h) => `<th${['Qté', 'PU HT', 'Remise %', 'Total HT'].includes(h) ? ' class="n"' : ''}>${esc(h)}</th>`).join('') + '<th class="x"></th>';
-  return '<div class="card"><div class="scroll"><table class="tbl lines stk"><thead><tr>' + entete + '</tr></thead>'
-    + `<tbody>${rows.join('')}</tbody></table></div>${vente ? '' : dlist()}`
+  // Fixed columns: the browser then never measures every option of every list to lay them out.
+  const largeurs = ['9em', '', '5.5em', '7.5em', '5.5em', '6.5em', ...(vente ? [] : ['8em']), '7.5em', '2.75em'];
+  const cols = `<colgroup>${largeurs.map((w) => (w ? `<col style="width:${w}">` : '<col>')).join('')}</colgroup>`;
+  return `<div class="card"><div class="scroll"><table class="tbl lines stk docl">${cols}<thead><tr>` + entete + '</tr></thead>'
+    + `<tbody>${rows.join('')}</tbody></table></div>${refs}${vente ? '' : dlist()}`
     + (verrou ? '' : `<p><button type="button" data-f="ajouter" data-a="${act(() => { ajouterLigne(d); save(); route(); })}">+ Ajouter une ligne</button></p>`)
     + '</div>';
+}
+
+// The article a line's reference names: none for "Libre" or an empty field.
+function articleTape(texte) {
+  const ref = texte.trim().toLowerCase();
+  if (!ref || ref === 'libre') return '';
+  const a = (D().articles ?? []).find((x) => String(x.ref).trim().toLowerCase() === ref);
+  exige(a, `Article inconnu : ${texte.trim()}.`);
+  return a.id;
 }
 
 // Enter in a line's last field keeps what was typed, adds the next line and goes to it.

@@ -58,6 +58,9 @@ function barreFiltres(type, rows) {
     + `<span class="muted">${rows.length} document(s) · <span class="nw">${esc(dh(somme((r) => r.t.ttc)))}</span> TTC${reste}</span></div>`;
 }
 
+const colonnes = (compta) => `<colgroup><col style="width:12em"><col style="width:7em"><col><col style="width:8.5em"><col style="width:8.5em">${
+  compta ? '<col style="width:8.5em"><col style="width:7em">' : ''}<col style="width:7.5em"></colgroup>`;
+
 export function listeDocs(type, titre, sousTitre) {
   const T = DT[type];
   const rows = lignes(type);
@@ -78,7 +81,11 @@ export function listeDocs(type, titre, sousTitre) {
     + `<button type="button" class="p" data-a="${act(() => creer(type))}">Nouveau : ${esc(T.l.toLowerCase())}</button>`
     + exportBtn(titre, () => lignes(type), CSV))
     + barreFiltres(type, rows)
-    + table(cols, rows, { click: (r) => go('doc', r.d.id), foot: rows.length ? foot : undefined, empty: 'Aucun document. Créez le premier avec le bouton ci-dessus.' });
+    + table(cols, rows, {
+      click: (r) => go('doc', r.d.id), foot: rows.length ? foot : undefined, empty: 'Aucun document. Créez le premier avec le bouton ci-dessus.',
+      // A year of invoices is drawn in blocks laid out as they come into view.
+      bloc: 120, colgroup: colonnes(compta),
+    });
 }
 
 const LISTES = [

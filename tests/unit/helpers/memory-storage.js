@@ -1,7 +1,10 @@
 // An in-memory stand-in for the browser's local storage, able to fail the way a real one does.
 
 import '../../../page/subsystems.js';
-import { useStorage, load } from '../../../page/frame/state.js';
+import { useStorage, load, controlerImmuables } from '../../../page/frame/state.js';
+
+// Every save of the tests checks that no record of a list of records never changed in place was.
+controlerImmuables(true);
 
 const quotaError = () => new DOMException("Failed to execute 'setItem' on 'Storage': exceeded the quota.", 'QuotaExceededError');
 
