@@ -58,8 +58,8 @@ function barreFiltres(type, rows) {
     + `<span class="muted">${rows.length} document(s) · <span class="nw">${esc(dh(somme((r) => r.t.ttc)))}</span> TTC${reste}</span></div>`;
 }
 
-const colonnes = (compta) => `<colgroup><col style="width:12em"><col style="width:7em"><col><col style="width:8.5em"><col style="width:8.5em">${
-  compta ? '<col style="width:8.5em"><col style="width:7em">' : ''}<col style="width:7.5em"></colgroup>`;
+const colonnes = (compta) => `<colgroup><col style="width:10em"><col style="width:6.5em"><col><col style="width:7.5em"><col style="width:7.5em">${
+  compta ? '<col style="width:7.5em"><col style="width:6.5em">' : ''}<col style="width:7em"></colgroup>`;
 
 export function listeDocs(type, titre, sousTitre) {
   const T = DT[type];
