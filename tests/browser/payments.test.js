@@ -262,6 +262,9 @@ test('a grouped settlement needs a third party owing two invoices; by age it fil
   });
   assert.equal(await refusal(none, main(none), 'Règlement groupé'), 'Aucun tiers avec deux factures ouvertes.');
   assert.equal(await none.locator('.ov').count(), 0, 'no dialog');
+  // Credit notes are never settled in a group.
+  await openView(none, 'Avoirs clients');
+  assert.equal(await button(main(none), 'Règlement groupé').count(), 0);
 
   const page = await openBooks(t, browser, { state: threeInvoices(), hash: 'factures' });
   const num = (n) => `FA-${YEAR}-000${n}`;
