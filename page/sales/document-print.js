@@ -8,7 +8,8 @@ import { typeDe, ligneHT, totaux, lettres, tiersOf } from './documents.js';
 const LOGO = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
 
 const ligne = (texte) => (texte ? `<div>${texte}</div>` : '');
-const taux = (t) => `${esc(num(t))}%`;
+// A rate or a discount as the document's reader writes it: 2,5%.
+const taux = (t) => `${esc(String(num(t)).replace('.', ','))}%`;
 
 function entete(d, T, t, soc) {
   const contact = [soc.tel ? `Tél. ${esc(soc.tel)}` : '', esc(soc.email ?? '')].filter(Boolean).join(' · ');
@@ -30,14 +31,14 @@ function lignesDoc(d) {
   return '<table class="tbl"><thead><tr><th>Désignation</th><th class="n">Qté</th><th class="n">PU HT</th><th class="n">Remise</th>'
     + '<th class="n">TVA</th><th class="n">Total HT</th></tr></thead><tbody>'
     + d.lignes.map((l) => `<tr><td>${esc(l.des)}</td>${n(esc(fmt(num(l.q))))}${n(esc(fmt(num(l.pu))))}`
-      + `${n(num(l.rem) ? `${esc(num(l.rem))}%` : '')}${n(taux(l.tva))}${n(esc(fmt(ligneHT(l))))}</tr>`).join('')
+      + `${n(num(l.rem) ? taux(l.rem) : '')}${n(taux(l.tva))}${n(esc(fmt(ligneHT(l))))}</tr>`).join('')
     + '</tbody></table>';
 }
 
 function totauxDoc(tot) {
   const rang = (l, m, cls = '') => `<div${cls}><span>${l}</span><span>${m}</span></div>`;
   return '<div class="tot">'
-    + (tot.remG ? rang('Remise globale', `${esc(tot.remG)}%`) : '')
+    + (tot.remG ? rang('Remise globale', taux(tot.remG)) : '')
     + rang('Total HT', esc(fmt(tot.ht)))
     + tot.det.map((x) => rang(`TVA ${taux(x.t)}`, esc(fmt(x.m)))).join('')
     + rang('Total TTC', esc(dh(tot.ttc)), ' class="g"')
