@@ -1,7 +1,7 @@
 // The view "Banques et caisse": balances, latest operations, the account dialog and the
 // treasury operation dialog.
 
-import { esc, dh, dfr, fmtNonNul, today } from '../frame/values.js';
+import { esc, fmt, dfr, fmtNonNul, today } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, optsTreso, dlist } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -31,7 +31,7 @@ export function operation() {
 function vueBanques() {
   const banques = D().banques ?? [];
   const tuiles = banques.map((b) => `<div class="kpi k" tabindex="0" role="button" data-a="${act(() => editBanque(b))}">`
-    + `<span>${esc(b.nom)} · ${esc(b.c)}</span><b>${esc(dh(soldeCompte(b.c)))}</b><small>${esc(b.rib)}</small></div>`).join('');
+    + `<span>${esc(b.nom)} · ${esc(b.c)}</span><b><span class="nw">${esc(fmt(soldeCompte(b.c)))}</span> DH</b><small>${esc(b.rib)}</small></div>`).join('');
   return head('Banques et caisse', 'Soldes comptables et opérations diverses',
     `<button type="button" class="p" data-a="${act(operation)}">Nouvelle opération</button>`
     + `<button type="button" data-a="${act(() => editBanque())}">Nouveau compte</button>`)

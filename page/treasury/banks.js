@@ -1,7 +1,7 @@
 // Bank and cash accounts: the treasury accounts every payment goes through, their journal,
 // and the operations posted straight on them.
 
-import { num, uid, ordreTexte } from '../frame/values.js';
+import { r2, num, uid, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { post } from '../accounting/posting.js';
@@ -41,8 +41,9 @@ export function enregistrerBanque(b, { nom, c, rib }) {
 export function operationTresorerie({ b, sens, date, m, cp, b2, lib }) {
   const source = tresoCompte(b);
   const j = journalDe(source);
-  exige(num(m) > 0, 'Montant à saisir.');
-  const montant = num(m);
+  // An amount that rounds to nothing is no amount either.
+  const montant = r2(num(m));
+  exige(montant > 0, 'Montant à saisir.');
   if (sens === 'virement') {
     const dest = tresoCompte(b2);
     exige(dest !== source, 'Choisissez deux comptes différents.');

@@ -40,7 +40,7 @@ test('each refusal stops before anything is posted', () => {
   startEmpty();
   save();
   const cases = [
-    [operation({ m: 0 }), 'Montant à saisir.'], [operation({ m: 'abc' }), 'Montant à saisir.'],
+    [operation({ m: 0 }), 'Montant à saisir.'], [operation({ m: 'abc' }), 'Montant à saisir.'], [operation({ m: 0.004 }), 'Montant à saisir.'],
     [operation({ sens: 'virement', b2: D().banques[0].id }), 'Choisissez deux comptes différents.'],
     [operation({ cp: ' ' }), 'Compte de contrepartie obligatoire.'], [operation({ date: '2026-02-30' }), 'Date invalide.'],
   ];
