@@ -287,6 +287,22 @@ export function route() {
   else dessiner();
 }
 
+// A date field changes at each date its keys complete, and its focus goes from one part of the
+// date to the next meanwhile: a redraw then would send the next keys into another part. A view
+// that redraws at the change of one waits until the field is left, as for a field left by Tab
+// or a click.
+export function routeEnQuittant(el) {
+  if (el.enQuittant) return;
+  el.enQuittant = true;
+  const quitte = () => setTimeout(() => {
+    if (document.activeElement === el) return;
+    el.removeEventListener('focusout', quitte);
+    planifier();
+  }, 0);
+  el.addEventListener('focusout', quitte);
+  quitte();
+}
+
 function dessiner() {
   enAttente = false;
   const vise = focusVise();
