@@ -59,7 +59,8 @@ function champs(d, T, verrou) {
     + (vente ? '' : texte('N° facture fournisseur', 'ref', d.ref))
     + (T.st ? select('État', 'etat', d.etat, T.st.includes(d.etat) ? T.st : [d.etat, ...T.st], false) : '')
     + select('Section analytique', 'sec', d.sec, optsSec())
-    + (T.compta && !vente ? num_('TVA récupérable (%)', 'recup', d.recup ?? '', (v) => (v.trim() === '' ? null : nombre(v, 'Pourcentage de TVA récupérable invalide.')), ' placeholder="100 à confirmer"') : '')
+    // A rate of 0 is shown: an empty field means a rate still to confirm.
+    + (T.compta && !vente ? num_('TVA récupérable (%)', 'recup', d.recup === 0 ? '0' : d.recup ?? '', (v) => (v.trim() === '' ? null : nombre(v, 'Pourcentage de TVA récupérable invalide.')), ' placeholder="100 à confirmer"') : '')
     + (T.compta && vente ? select('Mode de paiement prévu', 'modePrevu', d.modePrevu ?? '', [['', 'Choisir'], ...MODES]) : '')
     + (T.compta && vente ? texte('Référence de paiement', 'refPaiement', d.refPaiement) : '')
     + (zero ? texte('Motif fiscal de la TVA nulle', 'motifTVA', d.motifTVA) : '')
