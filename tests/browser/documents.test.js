@@ -1,0 +1,355 @@
+// The commercial documents as a small business keys them: an invoice from its draft to its
+// payments and entries, a supplier invoice, a quote carried to its invoice, a credit note, an
+// invoice keyed with the keyboard alone, the nine lists, refusals, the phone and the print.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows } from './books-helpers.js';
+import { today, dfr, addDays } from '../../page/frame/values.js';
+import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
+import { traiterPaiement } from '../../page/sales/payments.js';
+import { D } from '../../page/frame/state.js';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(() => browser.close());
+
+const SAISIE = 'Quantité, prix ou remise invalide.';
+const main = (page) => page.locator('#main');
+const books = async (page) => companyOf(await storedState(page));
+const field = (scope, label) => scope.getByLabel(label, { exact: true });
+const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
+const heading = (page) => main(page).locator('h1').textContent();
+const lines = (page) => main(page).locator('tr[data-ligne]');
+const cell = (page, i, label) => field(lines(page).nth(i), label);
+const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
+// The key of the control that has the focus: its `data-f`, else its accessible name.
+const focused = (page) => page.evaluate(() => {
+  const el = document.activeElement;
+  return el?.dataset?.f ?? el?.getAttribute('aria-label') ?? el?.textContent.trim() ?? null;
+});
+const atFocus = (page, key) => eventually(async () => assert.equal(await focused(page), key));
+
+// --- The company ---------------------------------------------------------------------------------
+
+const THIRD = { ice: '', if_: '', rc: '', adresse: '', ville: '', tel: '', email: '', notes: '' };
+const ATLAS = {
+  ...THIRD, id: 'c1', type: 'Client', code: 'C001', nom: 'Atlas Conseil', ice: '001525278000083', if_: '15254874',
+  adresse: '12 rue Allal Ben Abdellah', ville: 'Casablanca', delai: 60, compte: '3421',
+};
+const RIF = { ...THIRD, id: 'c2', type: 'Client', code: 'C002', nom: 'Rif Services', ville: 'Nador', delai: 30, compte: '3421' };
+const EMBALLAGES = { ...THIRD, id: 'f1', type: 'Fournisseur', code: 'F001', nom: 'Maroc Emballages', ville: 'Tanger', delai: 30, compte: '4411' };
+const ARTICLE = { famille: '', unite: 'u', min: 0, ca: '', cv: '' };
+const CAB = { ...ARTICLE, id: 'a1', ref: 'CAB', nom: 'Câble 2,5 mm²', type: 'Bien', unite: 'm', pa: 4, pv: 6.5, tva: 20, stock: 100 };
+const POSE = { ...ARTICLE, id: 'a2', ref: 'POSE', nom: 'Pose', type: 'Service', pa: 0, pv: 750, tva: 20, stock: 0 };
+
+// A company with two clients, a supplier, a good in stock and a service; `fill` adds documents.
+const shop = (fill = () => {}) => company((d, soc) => {
+  d.tiers.push({ ...ATLAS }, { ...RIF }, { ...EMBALLAGES });
+  d.articles.push({ ...CAB }, { ...POSE });
+  fill(d, soc);
+});
+
+const LINE = { art: '', des: 'Conseil', q: 1, pu: 100, rem: 0, tva: 20, cpt: '' };
+// A document prepared through the page's own operations: dated, with its lines, validated
+// unless it stays a draft.
+function doc(type, { tiers = 'c1', date = `${YEAR}-02-10`, ech, lignes = [LINE], draft = false, ...rest } = {}) {
+  const d = nouveauDoc(type);
+  Object.assign(d, { tiers, date, ech: ech ?? addDays(date, 30), lignes: lignes.map((l) => ({ ...LINE, ...l })), ...rest });
+  if (!draft) valider(d);
+  return d;
+}
+const bank = () => D().banques[0].id;
+const paid = (d, m, date) => traiterPaiement(d, { date, m, mode: 'Virement', ref: '', b: bank() });
+
+// --- What a user does -----------------------------------------------------------------------------
+
+// Types into a field as a user does, after emptying it.
+async function typeIn(input, text) {
+  const page = input.page();
+  await input.focus();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
+
+// Types a value and leaves the field with Tab, as a user goes from one field to the next.
+async function key(input, text) {
+  await typeIn(input, text);
+  await input.page().keyboard.press('Tab');
+}
+
+// The order in which this browser's date fields take the day and the month, found once by
+// typing into a field of its own.
+async function dateOrder(page) {
+  page.dateOrder ??= await (async () => {
+    await page.evaluate(() => {
+      const probe = document.createElement('input');
+      probe.type = 'date';
+      probe.id = 'sonde-date';
+      document.body.prepend(probe);
+      probe.focus();
+    });
+    await page.keyboard.type('01022003');
+    const value = await page.evaluate(() => {
+      const probe = document.querySelector('#sonde-date');
+      probe.remove();
+      return probe.value;
+    });
+    assert.match(value, /^2003-0[12]-0[12]$/);
+    return value === '2003-01-02' ? 'mdy' : 'dmy';
+  })();
+  return page.dateOrder;
+}
+
+// Types a date with the keyboard into the date field that has the focus, segment by segment.
+async function typeDate(page, iso) {
+  const [y, m, d] = iso.split('-');
+  await page.keyboard.type((await dateOrder(page)) === 'mdy' ? m + d + y : d + m + y);
+}
+async function keyDate(input, iso) {
+  const page = input.page();
+  await dateOrder(page);
+  await input.focus();
+  await typeDate(page, iso);
+  await page.keyboard.press('Tab');
+}
+
+async function openList(t, state, hash, viewport) {
+  return openBooks(t, browser, { state, hash, viewport });
+}
+
+// The message a button shows.
+async function press(page, name, scope = main(page)) {
+  await clearToast(page);
+  await button(scope, name).click();
+  return toastText(page);
+}
+
+async function createFrom(page, label) {
+  await button(main(page), label).click();
+  await eventually(async () => assert.equal(await page.title(), 'Document · Varnok Compta'));
+}
+
+// Does `act`, then waits until the view is drawn again.
+async function redrawn(page, act) {
+  await main(page).evaluate((el) => { el.firstElementChild.sonde = true; });
+  await act();
+  await eventually(async () => assert.equal(await main(page).evaluate((el) => el.firstElementChild?.sonde), undefined));
+}
+
+// The totals block as label and amount pairs, then the line in words under it.
+const totals = async (page) => [
+  await main(page).locator('.tot > div').evaluateAll((rows) => rows.map((r) => [...r.children].map((c) => c.textContent))),
+  await main(page).locator('.tot + p').textContent(),
+];
+
+// The controls of the editor that can still be changed, by key.
+const open = (page) => main(page).locator('input, select, textarea')
+  .evaluateAll((els) => els.filter((el) => !el.disabled).map((el) => el.dataset.f));
+
+async function pay(page, { amount, date, account }) {
+  await button(main(page), (await heading(page)).startsWith('Facture fournisseur') ? 'Payer' : 'Encaisser').click();
+  const dlg = page.getByRole('dialog');
+  if (amount !== undefined) await typeIn(field(dlg, 'Montant'), amount);
+  await typeIn(field(dlg, 'Date'), '');
+  await field(dlg, 'Date').focus();
+  await typeDate(page, date);
+  if (account) await listBox(dlg, 'Compte de trésorerie').selectOption({ label: account });
+  await clearToast(page);
+  await button(dlg, 'Enregistrer').click();
+  await closed(dlg);
+  assert.equal(await toastText(page), 'Règlement enregistré et comptabilisé.');
+}
+
+// The journal's rows for the entries of one journal code.
+async function journal(page) {
+  await page.evaluate(() => { location.hash = 'ecritures'; });
+  await eventually(async () => assert.equal(await page.title(), 'Journaux et écritures · Varnok Compta'));
+  return journalRows(page);
+}
+
+// --- An invoice from its draft to its payments ------------------------------------------------------
+
+test('an invoice keyed from its list is validated under its final number, then locked but for its due date and notes, paid in two parts and posted', async (t) => {
+  const page = await openList(t, shop(), 'factures');
+  await createFrom(page, 'Nouveau : facture');
+  const draft = (await heading(page)).match(/^Facture (Brouillon [0-9A-Z]{4})$/)?.[1];
+  assert.ok(draft, await heading(page));
+  assert.equal(await subtitleOf(page), 'Client : à choisir · Brouillon');
+  assert.equal(await main(page).locator('.head .tag').textContent(), 'Brouillon');
+  assert.equal(await button(main(page), '+ Nouveau client').count(), 1);
+  assert.equal(await lines(page).count(), 0);
+
+  await listBox(main(page), 'Client').selectOption({ label: 'Atlas Conseil' });
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Brouillon'));
+  assert.equal(await button(main(page), '+ Nouveau client').count(), 0);
+  assert.equal(await field(main(page), 'Échéance').inputValue(), addDays(today(), 60), 'the client gives its term');
+  await keyDate(field(main(page), 'Date'), `${YEAR}-03-10`);
+  await eventually(async () => assert.equal((await books(page)).docs[0].date, `${YEAR}-03-10`));
+
+  // One article from the list, one line typed by hand.
+  await button(main(page), '+ Ajouter une ligne').click();
+  await eventually(async () => assert.equal(await lines(page).count(), 1));
+  await listBox(lines(page).nth(0), 'Article').selectOption({ label: 'CAB' });
+  await eventually(async () => assert.equal(await cell(page, 0, 'Désignation').inputValue(), 'Câble 2,5 mm²'));
+  assert.deepEqual([await cell(page, 0, 'PU HT').inputValue(), await listBox(lines(page).nth(0), 'TVA').inputValue()], ['6,5', '20']);
+  await key(cell(page, 0, 'Qté'), '12');
+  await button(main(page), '+ Ajouter une ligne').click();
+  await eventually(async () => assert.equal(await lines(page).count(), 2));
+  await key(cell(page, 1, 'Désignation'), 'Forfait pose et raccordement');
+  await key(cell(page, 1, 'PU HT'), '1 500');
+  await listBox(lines(page).nth(1), 'TVA').selectOption({ label: '10%' });
+  await key(field(main(page), 'Remise globale %'), '5');
+  await eventually(async () => assert.equal((await books(page)).docs[0].remise, 5));
+  assert.deepEqual(await main(page).locator('tr[data-ligne] td.n').allTextContents(), ['78,00', '1 500,00']);
+  const words = 'Arrêté(e) à la somme de : Mille six cent cinquante-six dirhams et quarante-deux centimes.';
+  assert.deepEqual(await totals(page), [[
+    ['Total HT', '1 499,10'], ['TVA 20% sur 74,10', '14,82'], ['TVA 10% sur 1 425,00', '142,50'], ['Total TTC', '1 656,42 DH'],
+    ['Déjà réglé', '0,00'], ['Reste dû', '1 656,42'],
+  ], words]);
+
+  assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer');
+  for (const name of ['Valider', 'Supprimer', '+ Ajouter une ligne']) assert.equal(await button(main(page), name).count(), 0, name);
+  assert.equal(await main(page).getByRole('button', { name: 'Supprimer la ligne' }).count(), 0);
+  assert.deepEqual(await open(page), ['ech', 'notes']);
+  const [invoice] = (await books(page)).docs;
+  assert.deepEqual({ ...invoice, id: typeof invoice.id }, {
+    id: 'string', type: 'facture', num: `FA-${YEAR}-0001`, date: `${YEAR}-03-10`, ech: addDays(today(), 60), tiers: 'c1',
+    lignes: [
+      { art: 'a1', des: 'Câble 2,5 mm²', q: 12, pu: 6.5, rem: 0, tva: 20, cpt: '' },
+      { art: '', des: 'Forfait pose et raccordement', q: 1, pu: 1500, rem: 0, tva: 10, cpt: '' },
+    ],
+    remise: 5, etat: 'Validé', paie: [], notes: '', sec: '', ref: '',
+  });
+
+  // The notes are stored as they are left, without drawing the editor again.
+  const notes = field(main(page), 'Notes (imprimées)');
+  await notes.evaluate((el) => { el.sonde = true; });
+  await key(notes, 'Livraison sur chantier.\nMerci de votre confiance.');
+  await eventually(async () => assert.equal((await books(page)).docs[0].notes, 'Livraison sur chantier.\nMerci de votre confiance.'));
+  assert.equal(await notes.evaluate((el) => el.sonde), true, 'the same field');
+  await keyDate(field(main(page), 'Échéance'), `${YEAR}-04-30`);
+  await eventually(async () => assert.equal((await books(page)).docs[0].ech, `${YEAR}-04-30`));
+  assert.equal(await field(main(page), 'Échéance').inputValue(), `${YEAR}-04-30`);
+
+  // Paid in two parts.
+  await button(main(page), 'Encaisser').click();
+  const dlg = dialog(page, `Encaisser FA-${YEAR}-0001`);
+  assert.equal(await field(dlg, 'Montant').inputValue(), '1656,42', 'what is due');
+  await button(dlg, 'Annuler').click();
+  await pay(page, { amount: '1 000', date: `${YEAR}-03-20` });
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Partielle'));
+  assert.deepEqual((await totals(page))[0].slice(-2), [['Déjà réglé', '1 000,00'], ['Reste dû', '656,42']]);
+  assert.deepEqual(await rowsOf(main(page).locator('.card').filter({ has: page.getByRole('heading', { name: 'Règlements' }) })),
+    [[`20/03/${YEAR}`, 'Virement', 'Banque principale', '1 000,00', 'Supprimer']]);
+  await pay(page, { date: `${YEAR}-04-10` });
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Payée'));
+  assert.equal(await button(main(page), 'Encaisser').count(), 0);
+  assert.deepEqual((await totals(page))[0].slice(-2), [['Déjà réglé', '1 656,42'], ['Reste dû', '0,00']]);
+
+  const lib = `Facture FA-${YEAR}-0001 Atlas Conseil`;
+  const reglement = `Règlement FA-${YEAR}-0001 Atlas Conseil (Virement)`;
+  // Newest first.
+  assert.deepEqual(await journal(page), [
+    [`10/04/${YEAR}`, `BQ-${YEAR}-0002`, `${reglement} auto`],
+    ['', '5141', reglement, '656,42', ''],
+    ['', '3421', 'Atlas Conseil', '', '656,42'],
+    [`20/03/${YEAR}`, `BQ-${YEAR}-0001`, `${reglement} auto`],
+    ['', '5141', reglement, '1 000,00', ''],
+    ['', '3421', 'Atlas Conseil', '', '1 000,00'],
+    [`10/03/${YEAR}`, `VT-${YEAR}-0001`, `${lib} auto`],
+    ['', '3421', 'Atlas Conseil', '1 656,42', ''],
+    ['', '7111', lib, '', '74,10'],
+    ['', '7124', lib, '', '1 425,00'],
+    ['', '4455', 'TVA facturée 20%', '', '14,82'],
+    ['', '4455', 'TVA facturée 10%', '', '142,50'],
+  ]);
+  assert.deepEqual(faults(page), []);
+});
+
+// --- A supplier invoice ---------------------------------------------------------------------------
+
+test('a supplier invoice waits for its recoverable VAT rate, shows the rate it keeps, posts on HA, moves the goods in and is paid from the cash box', async (t) => {
+  const page = await openList(t, shop(), 'facturesf');
+  await createFrom(page, 'Nouveau : facture fournisseur');
+  assert.match(await heading(page), /^Facture fournisseur Brouillon [0-9A-Z]{4}$/);
+  assert.equal(await subtitleOf(page), 'Fournisseur : à choisir · Brouillon');
+  assert.equal(await button(main(page), '+ Nouveau fournisseur').count(), 1);
+  await listBox(main(page), 'Fournisseur').selectOption({ label: 'Maroc Emballages' });
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Maroc Emballages · Brouillon'));
+  await keyDate(field(main(page), 'Date'), `${YEAR}-05-12`);
+  await key(field(main(page), 'N° facture fournisseur'), 'F-778');
+  await button(main(page), '+ Ajouter une ligne').click();
+  await listBox(lines(page).nth(0), 'Article').selectOption({ label: 'CAB' });
+  await eventually(async () => assert.equal(await cell(page, 0, 'PU HT').inputValue(), '4', 'the purchase price'));
+  assert.equal(await cell(page, 0, 'Compte').getAttribute('placeholder'), '6111');
+  await key(cell(page, 0, 'Qté'), '50');
+  await button(main(page), '+ Ajouter une ligne').click();
+  await eventually(async () => assert.equal(await lines(page).count(), 2));
+  assert.equal(await cell(page, 1, 'Compte').getAttribute('placeholder'), '6126');
+  await key(cell(page, 1, 'Désignation'), 'Transport');
+  await key(cell(page, 1, 'PU HT'), '120');
+  await key(cell(page, 1, 'Compte'), '6142');
+  await eventually(async () => assert.equal((await books(page)).docs[0].lignes[1].cpt, '6142'));
+
+  const recup = field(main(page), 'TVA récupérable (%)');
+  assert.deepEqual([await recup.inputValue(), await recup.getAttribute('placeholder')], ['', '100 à confirmer']);
+  let before = await stored(page);
+  assert.equal(await press(page, 'Valider'), 'Renseignez le pourcentage de TVA récupérable.');
+  assert.equal(await stored(page), before);
+  assert.match(await heading(page), /Brouillon/);
+
+  // The rate as typed, as the field shows it again, as stored.
+  const rates = [['0', '0', 0], ['', '', null], ['12,5', '12,5', 12.5], ['100', '100', 100]];
+  for (const [typed, shown, value] of rates) {
+    await redrawn(page, () => key(recup, typed));
+    assert.equal((await books(page)).docs[0].recup, value, typed);
+    assert.equal(await recup.inputValue(), shown, typed);
+    if (typed === '0') {
+      assert.equal(await press(page, 'Valider'),
+        'TVA non récupérable sur stock à intégrer au coût. Traitement spécifique requis avant validation.');
+    }
+  }
+  before = await stored(page);
+  await key(recup, '50 %');
+  assert.equal(await toastText(page), 'Pourcentage de TVA récupérable invalide.');
+  assert.equal(await recup.inputValue(), '50 %', 'what was typed stays');
+  assert.equal(await stored(page), before);
+  await key(recup, '100');
+
+  assert.equal(await press(page, 'Valider'), `Facture fournisseur validé(e) : FF-${YEAR}-0001`);
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Maroc Emballages · À payer'));
+  assert.deepEqual(await totals(page), [[
+    ['Total HT', '320,00'], ['TVA 20% sur 320,00', '64,00'], ['Total TTC', '384,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '384,00'],
+  ], 'Arrêté(e) à la somme de : Trois cent quatre-vingt-quatre dirhams.']);
+  const { articles, mvts } = await books(page);
+  assert.deepEqual([articles[0].stock, articles[0].pa], [150, 4]);
+  assert.deepEqual(mvts.map((m) => [m.art, m.q, m.motif, m.date]), [['a1', 50, `Facture fournisseur FF-${YEAR}-0001`, `${YEAR}-05-12`]]);
+
+  await button(main(page), 'Payer').click();
+  const dlg = dialog(page, 'Payer F-778');
+  assert.deepEqual(await listBox(dlg, 'Compte de trésorerie').locator('option').allTextContents(), ['Banque principale (5141)', 'Caisse (5161)']);
+  await listBox(dlg, 'Mode').selectOption('Espèces');
+  await button(dlg, 'Annuler').click();
+  await pay(page, { date: `${YEAR}-05-20`, account: 'Caisse (5161)' });
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Maroc Emballages · Payée'));
+  assert.equal(await button(main(page), 'Payer').count(), 0);
+
+  const lib = 'Facture fourn. F-778 Maroc Emballages';
+  const reglement = `Règlement FF-${YEAR}-0001 Maroc Emballages (Virement)`;
+  assert.deepEqual(await journal(page), [
+    [`20/05/${YEAR}`, `CA-${YEAR}-0001`, `${reglement} auto`],
+    ['', '4411', 'Maroc Emballages', '384,00', ''],
+    ['', '5161', reglement, '', '384,00'],
+    [`12/05/${YEAR}`, `HA-${YEAR}-0001`, `${lib} auto`],
+    ['', '4411', 'Maroc Emballages', '', '384,00'],
+    ['', '6111', lib, '200,00', ''],
+    ['', '6142', lib, '120,00', ''],
+    ['', '34552', lib, '64,00', ''],
+  ]);
+  assert.deepEqual(faults(page, ['Renseignez', 'TVA non récupérable', 'Pourcentage']), []);
+});
