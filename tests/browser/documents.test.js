@@ -353,3 +353,112 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   ]);
   assert.deepEqual(faults(page, ['Renseignez', 'TVA non récupérable', 'Pourcentage']), []);
 });
+
+// --- From the quote to the invoice --------------------------------------------------------------
+
+const following = (page) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: 'Suite du document' }) });
+const links = async (page) => following(page).locator('p').allTextContents();
+
+test('a quote becomes an order, a delivery note and an invoice through its successors, linked both ways; only the delivery note moves the stock', async (t) => {
+  let quote;
+  const state = shop(() => {
+    quote = doc('devis', { draft: true, lignes: [{ art: 'a1', des: 'Câble 2,5 mm²', q: 10, pu: 6.5 }, { art: 'a2', des: 'Pose', q: 1, pu: 750 }] }).num;
+  });
+  const page = await openList(t, state, 'devis');
+  await main(page).getByRole('row').filter({ hasText: quote }).click();
+  await eventually(async () => assert.equal(await heading(page), `Devis ${quote}`));
+  assert.deepEqual(await following(page).getByRole('button').allTextContents(), ['Créer : commande client', 'Créer : facture']);
+  assert.equal(await button(main(page), 'Enregistrer comme validé').count(), 1);
+
+  await createFrom(page, 'Créer : commande client');
+  await eventually(async () => assert.match(await heading(page), /^Commande client Brouillon [0-9A-Z]{4}$/));
+  const order = (await heading(page)).slice('Commande client '.length);
+  assert.deepEqual(await links(page), [`Issu de : Devis ${quote}`]);
+  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Brouillon');
+  await button(main(page), 'Créer : bon de livraison').click();
+  await eventually(async () => assert.match(await heading(page), /^Bon de livraison Brouillon/));
+  assert.deepEqual((await books(page)).docs.map((d) => [d.type, d.etat]), [['devis', 'Accepté'], ['commande', 'Confirmée'], ['bl', 'Brouillon']]);
+
+  const year = today().slice(0, 4);
+  const note = `BL-${year}-0001`;
+  assert.equal(await press(page, 'Valider'), `Bon de livraison validé(e) : ${note}`);
+  await eventually(async () => assert.equal(await heading(page), `Bon de livraison ${note}`));
+  let { articles, mvts } = await books(page);
+  assert.deepEqual(articles.map((a) => a.stock), [90, 0], 'the goods go out, the service does not');
+  assert.deepEqual(mvts.map((m) => [m.art, m.q, m.motif]), [['a1', -10, `Bon de livraison ${note}`]]);
+
+  await button(main(page), 'Créer : facture').click();
+  await eventually(async () => assert.match(await heading(page), /^Facture Brouillon/));
+  assert.deepEqual(await links(page), [`Issu de : Bon de livraison ${note}`, "Le stock a déjà été mouvementé par le document d'origine."]);
+  const invoice = `FA-${year}-0001`;
+  assert.equal(await press(page, 'Valider'), `Facture validé(e) : ${invoice}`);
+  await eventually(async () => assert.equal(await heading(page), `Facture ${invoice}`));
+  ({ articles, mvts } = await books(page));
+  assert.deepEqual([articles[0].stock, mvts.length], [90, 1], 'the invoice moves nothing more');
+  assert.deepEqual((await totals(page))[0][0], ['Total HT', '815,00'], 'the lines came along');
+
+  // Back to the quote through the origins, then forward again through the linked documents.
+  const path = [
+    [`Bon de livraison ${note}`, [`Issu de : Commande client ${order}`, `Documents liés : Facture ${invoice}`]],
+    [`Commande client ${order}`, [`Issu de : Devis ${quote}`, `Documents liés : Bon de livraison ${note}`]],
+    [`Devis ${quote}`, [`Documents liés : Commande client ${order}`]],
+  ];
+  for (const [title, texts] of path) {
+    await following(page).getByRole('link', { name: title, exact: true }).click();
+    await eventually(async () => assert.equal(await heading(page), title));
+    assert.deepEqual(await links(page), texts, title);
+  }
+  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Accepté');
+  assert.equal(await listBox(main(page), 'État').inputValue(), 'Accepté');
+  for (const title of [`Commande client ${order}`, `Bon de livraison ${note}`, `Facture ${invoice}`]) {
+    await following(page).getByRole('link', { name: title, exact: true }).click();
+    await eventually(async () => assert.equal(await heading(page), title));
+  }
+
+  await page.evaluate(() => { location.hash = 'mouvements'; });
+  await eventually(async () => assert.deepEqual(await rowsOf(main(page)), [[dfr(today()), 'CAB · Câble 2,5 mm²', `Bon de livraison ${note}`, '-10,00']]));
+  assert.deepEqual(faults(page), []);
+});
+
+// --- A credit note ----------------------------------------------------------------------------------
+
+test('a credit note made from an invoice is validated and refunded: the client is debited and the bank credited', async (t) => {
+  const state = shop(() => {
+    doc('facture', { date: `${YEAR}-05-10`, lignes: [{ art: 'a1', des: 'Câble 2,5 mm²', q: 20, pu: 6.5 }] });
+  });
+  const page = await openList(t, state, 'factures');
+  await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  await createFrom(page, 'Créer : avoir client');
+  await eventually(async () => assert.match(await heading(page), /^Avoir client Brouillon/));
+  assert.deepEqual(await links(page), [`Issu de : Facture FA-${YEAR}-0001`, "Le stock a déjà été mouvementé par le document d'origine."]);
+  assert.deepEqual(await following(page).locator('.muted').first().textContent(), 'Pas de suite pour ce type de document.');
+  await keyDate(field(main(page), 'Date'), `${YEAR}-06-15`);
+  await key(cell(page, 0, 'Qté'), '5');
+  await eventually(async () => assert.equal((await books(page)).docs[1].lignes[0].q, 5));
+  assert.equal(await press(page, 'Valider'), `Avoir client validé(e) : AV-${YEAR}-0001`);
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer'));
+  assert.deepEqual((await totals(page))[0].slice(-3), [['Total TTC', '39,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '39,00']]);
+
+  await button(main(page), 'Encaisser').click();
+  assert.equal(await field(dialog(page, `Encaisser AV-${YEAR}-0001`), 'Montant').inputValue(), '39');
+  await button(dialog(page, `Encaisser AV-${YEAR}-0001`), 'Annuler').click();
+  await pay(page, { date: `${YEAR}-06-20` });
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Payée'));
+  const { articles, mvts } = await books(page);
+  assert.deepEqual([articles[0].stock, mvts.length], [80, 1], 'the goods of the invoice are not moved back');
+
+  const lib = `Avoir AV-${YEAR}-0001 Atlas Conseil`;
+  const refund = `Règlement AV-${YEAR}-0001 Atlas Conseil (Virement)`;
+  assert.deepEqual((await journal(page)).slice(0, 8), [
+    [`20/06/${YEAR}`, `BQ-${YEAR}-0001`, `${refund} auto`],
+    ['', '3421', 'Atlas Conseil', '39,00', ''],
+    ['', '5141', refund, '', '39,00'],
+    [`15/06/${YEAR}`, `VT-${YEAR}-0002`, `${lib} auto`],
+    ['', '3421', 'Atlas Conseil', '', '39,00'],
+    ['', '7111', lib, '32,50', ''],
+    ['', '4455', 'TVA facturée 20%', '6,50', ''],
+    [`10/05/${YEAR}`, `VT-${YEAR}-0001`, `Facture FA-${YEAR}-0001 Atlas Conseil auto`],
+  ]);
+  assert.deepEqual(faults(page), []);
+});
