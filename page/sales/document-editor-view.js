@@ -52,7 +52,7 @@ function champs(d, T, verrou) {
   const vente = T.s === 'V';
   const zero = d.lignes.some((l) => num(l.tva) === 0);
   const nouveauTiers = !d.tiers && !verrou
-    ? `<div class="bouton"><button type="button" data-a="${act(() => nouveauTiersPour(d, vente))}">+ Nouveau ${vente ? 'client' : 'fournisseur'}</button></div>` : '';
+    ? `<div class="bouton"><button type="button" data-f="nouveauTiers" data-a="${act(() => nouveauTiersPour(d, vente))}">+ Nouveau ${vente ? 'client' : 'fournisseur'}</button></div>` : '';
   return '<div class="card"><div class="form">'
     + select(vente ? 'Client' : 'Fournisseur', 'tiers', d.tiers, optsTiers(vente ? CLIENT : FOURNISSEUR))
     + texte('Date', 'date', d.date, 'date') + texte('Échéance', 'ech', d.ech, 'date', false)
@@ -97,7 +97,7 @@ function lignes(d, T, verrou) {
       + `<td><select aria-label="TVA" data-c="${onChange(i, 'tva', num)}"${k('tva')}>${options(tauxProposes(num(l.tva)), num(l.tva))}</select></td>`
       + (vente ? '' : `<td><input aria-label="Compte" list="dl-c" value="${esc(l.cpt)}" placeholder="${esc(compteLigne({ ...l, cpt: '' }, 'A'))}" data-c="${onChange(i, 'cpt', (v) => v.trim())}"${k('cpt')}></td>`)
       + `<td class="n">${esc(fmt(ligneHT(l)))}</td>`
-      + (verrou ? '<td></td>' : `<td class="x"><button type="button" class="s l" aria-label="Supprimer la ligne" data-a="${act(() => { supprimerLigne(d, i); save(); route(); })}">✕</button></td>`)
+      + (verrou ? '<td></td>' : `<td class="x"><button type="button" class="s l" aria-label="Supprimer la ligne" data-f="l${i}-x" data-a="${act(() => { supprimerLigne(d, i); save(); route(); })}">✕</button></td>`)
       + '</tr>';
   });
   const entete = ['Article', 'Désignation', 'Qté', 'PU HT', 'Remise %', 'TVA', ...(vente ? [] : ['Compte']), 'Total HT']
