@@ -24,12 +24,14 @@ const heading = (page) => main(page).locator('h1').textContent();
 const lines = (page) => main(page).locator('tr[data-ligne]');
 const cell = (page, i, label) => field(lines(page).nth(i), label);
 const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
-// The key of the control that has the focus: its `data-f`, else its accessible name.
+// The control that has the focus, by its label, with its line's number in the lines.
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
-  return el?.dataset?.f ?? el?.getAttribute('aria-label') ?? el?.textContent.trim() ?? null;
+  if (!el || el === document.body) return 'nothing';
+  const name = el.getAttribute('aria-label') ?? el.closest('label')?.querySelector('span')?.textContent ?? el.textContent.trim();
+  const line = el.closest('tr[data-ligne]');
+  return line ? `${[...line.parentElement.children].indexOf(line) + 1} ${name}` : name;
 });
-const atFocus = (page, key) => eventually(async () => assert.equal(await focused(page), key));
 
 // --- The company ---------------------------------------------------------------------------------
 
@@ -460,5 +462,127 @@ test('a credit note made from an invoice is validated and refunded: the client i
     ['', '4455', 'TVA facturée 20%', '6,50', ''],
     [`10/05/${YEAR}`, `VT-${YEAR}-0001`, `Facture FA-${YEAR}-0001 Atlas Conseil auto`],
   ]);
+  assert.deepEqual(faults(page), []);
+});
+
+// --- The keyboard -------------------------------------------------------------------------------
+
+// Keys a form step by step from the control that has the focus; each step is what the user
+// types or presses, then the control that must have the focus once the editor is drawn again.
+// Tab and Shift+Tab go on until the focus leaves the control (a date stops at each of its parts);
+// a value is typed over what the field holds and left with Tab, or with the key given.
+async function keyed(page, steps) {
+  const move = async (key) => {
+    const from = await focused(page);
+    for (let i = 0; i < 5 && (await focused(page)) === from; i++) await page.keyboard.press(key);
+  };
+  for (const [step, expected] of steps) {
+    const leave = async () => {
+      if (typeof step === 'string') await page.keyboard.press(step);
+      else {
+        await page.keyboard.press('Control+A');
+        if (step.date) await typeDate(page, step.date);
+        else await page.keyboard.type(step.text);
+        await move(step.key ?? 'Tab');
+      }
+    };
+    if (step === 'Tab' || step === 'Shift+Tab') await move(step);
+    else if (step.quiet) await leave();
+    else await redrawn(page, leave).catch((e) => { throw new Error(`not drawn again after ${JSON.stringify(step)}`, { cause: e }); });
+    assert.equal(await focused(page), expected, JSON.stringify(step));
+  }
+}
+
+test('an invoice keyed with the keyboard alone: Tab follows the fields and the lines, Enter in the rate opens the next line, and what is typed stays', async (t) => {
+  const page = await openList(t, shop(), 'factures');
+  await dateOrder(page);
+  await button(main(page), 'Nouveau : facture').focus();
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await page.title(), 'Document · Varnok Compta'));
+  await listBox(main(page), 'Client').focus();
+  await keyed(page, [
+    ['ArrowDown', 'Client'],
+    ['Tab', 'Date'],
+    [{ date: `${YEAR}-03-10` }, 'Échéance'],
+    ['Tab', 'Section analytique'],
+    ['Tab', 'Mode de paiement prévu'],
+    ['ArrowDown', 'Mode de paiement prévu'],
+    ['Tab', 'Référence de paiement'],
+    [{ text: 'VIR-0310' }, 'Remise globale %'],
+    [{ text: '5' }, '+ Ajouter une ligne'],
+    ['Enter', '+ Ajouter une ligne'],
+    ['Shift+Tab', '1 Supprimer la ligne'],
+    ['Shift+Tab', '1 TVA'],
+    ['Shift+Tab', '1 Remise %'],
+    ['Shift+Tab', '1 PU HT'],
+    ['Shift+Tab', '1 Qté'],
+    ['Shift+Tab', '1 Désignation'],
+    ['Shift+Tab', '1 Article'],
+    ['ArrowDown', '1 Article'],
+    ['Tab', '1 Désignation'],
+    ['Tab', '1 Qté'],
+    [{ text: '12' }, '1 PU HT'],
+    ['Tab', '1 Remise %'],
+    ['Tab', '1 TVA'],
+    ['Enter', '2 Article'],
+    ['Tab', '2 Désignation'],
+    [{ text: 'Forfait pose' }, '2 Qté'],
+    [{ text: '2' }, '2 PU HT'],
+    [{ text: '750,5' }, '2 Remise %'],
+    [{ text: '10' }, '2 TVA'],
+    ['ArrowDown', '2 TVA'],
+    ['Tab', '2 Supprimer la ligne'],
+    ['Tab', '+ Ajouter une ligne'],
+    ['Tab', 'Notes (imprimées)'],
+    [{ text: 'Merci de votre confiance.', quiet: true }, 'Créer : avoir client'],
+  ]);
+  await eventually(async () => assert.equal((await books(page)).docs[0].notes, 'Merci de votre confiance.'));
+  const [invoice] = (await books(page)).docs;
+  assert.deepEqual([invoice.tiers, invoice.date, invoice.modePrevu, invoice.refPaiement, invoice.remise], ['c1', `${YEAR}-03-10`, 'Virement', 'VIR-0310', 5]);
+  assert.deepEqual(invoice.lignes, [
+    { art: 'a1', des: 'Câble 2,5 mm²', q: 12, pu: 6.5, rem: 0, tva: 20, cpt: '' },
+    { art: '', des: 'Forfait pose', q: 2, pu: 750.5, rem: 10, tva: 10, cpt: '' },
+  ]);
+  const shown = (i) => Promise.all(['Article', 'Désignation', 'Qté', 'PU HT', 'Remise %', 'TVA']
+    .map((label) => (label === 'Article' || label === 'TVA' ? listBox(lines(page).nth(i), label) : cell(page, i, label)).inputValue()));
+  assert.deepEqual([await shown(0), await shown(1)], [['a1', 'Câble 2,5 mm²', '12', '6,5', '', '20'], ['', 'Forfait pose', '2', '750,5', '10', '10']]);
+  assert.equal(await field(main(page), 'Remise globale %').inputValue(), '5');
+
+  await button(main(page), 'Valider').focus();
+  await clearToast(page);
+  await page.keyboard.press('Enter');
+  assert.equal(await toastText(page), `Facture validé(e) : FA-${YEAR}-0001`);
+  assert.deepEqual(faults(page), []);
+});
+
+test('on a supplier invoice the focus stays where Tab takes it after a discount or an account, and Enter in the account opens the next line', async (t) => {
+  const state = shop(() => doc('factf', { tiers: '', draft: true, lignes: [{ des: 'Cartons', q: 10, pu: 3 }] }));
+  const page = await openList(t, state, 'facturesf');
+  await main(page).locator('tbody tr').first().click();
+  await eventually(async () => assert.match(await heading(page), /^Facture fournisseur Brouillon/));
+  await field(main(page), 'Remise globale %').focus();
+  await keyed(page, [
+    [{ text: '2' }, '+ Nouveau fournisseur'],
+    ['Tab', '1 Article'],
+    ['Tab', '1 Désignation'],
+    ['Tab', '1 Qté'],
+    ['Tab', '1 PU HT'],
+    ['Tab', '1 Remise %'],
+    ['Tab', '1 TVA'],
+    ['Tab', '1 Compte'],
+    [{ text: '6125', key: 'Enter' }, '2 Article'],
+    ['Tab', '2 Désignation'],
+    [{ text: 'Adhésif' }, '2 Qté'],
+    ['Tab', '2 PU HT'],
+    ['Tab', '2 Remise %'],
+    ['Tab', '2 TVA'],
+    ['Tab', '2 Compte'],
+    [{ text: '6133' }, '2 Supprimer la ligne'],
+    ['Tab', '+ Ajouter une ligne'],
+  ]);
+  const [invoice] = (await books(page)).docs;
+  assert.equal(invoice.remise, 2);
+  assert.deepEqual(invoice.lignes.map((l) => [l.des, l.cpt]), [['Cartons', '6125'], ['Adhésif', '6133']]);
+  assert.deepEqual([await cell(page, 0, 'Compte').inputValue(), await cell(page, 1, 'Compte').inputValue()], ['6125', '6133']);
   assert.deepEqual(faults(page), []);
 });
