@@ -203,8 +203,8 @@ test('an invoice keyed from its list is validated under its final number, then l
   await key(cell(page, 1, 'Désignation'), 'Forfait pose et raccordement');
   await key(cell(page, 1, 'PU HT'), '1 500');
   await listBox(lines(page).nth(1), 'TVA').selectOption({ label: '10%' });
-  await key(field(main(page), 'Remise globale %'), '5');
-  await eventually(async () => assert.equal((await books(page)).docs[0].remise, 5));
+  await redrawn(page, () => key(field(main(page), 'Remise globale %'), '5'));
+  assert.equal((await books(page)).docs[0].remise, 5);
   assert.deepEqual(await main(page).locator('tr[data-ligne] td.n').allTextContents(), ['78,00', '1 500,00']);
   const words = 'Arrêté(e) à la somme de : Mille six cent cinquante-six dirhams et quarante-deux centimes.';
   assert.deepEqual(await totals(page), [[
@@ -584,5 +584,134 @@ test('on a supplier invoice the focus stays where Tab takes it after a discount 
   assert.equal(invoice.remise, 2);
   assert.deepEqual(invoice.lignes.map((l) => [l.des, l.cpt]), [['Cartons', '6125'], ['Adhésif', '6133']]);
   assert.deepEqual([await cell(page, 0, 'Compte').inputValue(), await cell(page, 1, 'Compte').inputValue()], ['6125', '6133']);
+  assert.deepEqual(faults(page), []);
+});
+
+// --- The lists ------------------------------------------------------------------------------------
+
+// Invoices of two years in every payment status, quotes in their states (the only document of
+// the year before last is a quote), delivery notes and a supplier invoice with its reference.
+const yearsOfDocuments = () => shop(() => {
+  paid(doc('facture', { date: `${YEAR - 1}-11-15`, lignes: [{ pu: 400 }] }), 480, `${YEAR - 1}-12-01`);
+  paid(doc('facture', { date: `${YEAR}-02-10`, lignes: [{ pu: 1000 }] }), 200, `${YEAR}-02-20`);
+  doc('facture', { date: `${YEAR}-03-05`, ech: addDays(today(), -1), lignes: [{ pu: 250 }] });
+  doc('facture', { tiers: 'c2', date: `${YEAR}-04-01`, ech: addDays(today(), 30), lignes: [{ pu: 500 }] });
+  doc('facture', { tiers: 'c2', date: `${YEAR}-04-20`, draft: true, lignes: [{ pu: 50 }] });
+  doc('devis', { date: `${YEAR - 2}-06-01`, draft: true, lignes: [{ pu: 80 }] });
+  doc('devis', { date: `${YEAR}-01-15`, draft: true, etat: 'Envoyé', lignes: [{ pu: 90 }] });
+  doc('bl', { date: `${YEAR}-02-01`, lignes: [{ pu: 10 }] });
+  doc('bl', { date: `${YEAR}-02-02`, draft: true, lignes: [{ pu: 20 }] });
+  doc('factf', { tiers: 'f1', date: `${YEAR}-03-01`, ech: addDays(today(), 30), ref: 'F-12', recup: 100, lignes: [{ des: 'Cartons', pu: 300 }] });
+});
+
+test('the invoice list filters by year and status, keeps its filters, sums what it shows and exports it; a row opens its document', async (t) => {
+  const state = yearsOfDocuments();
+  const draft = companyOf(JSON.parse(state)).docs[4].num;
+  const page = await openList(t, state, 'factures');
+  assert.equal(await page.title(), 'Factures · Varnok Compta');
+  assert.equal(await heading(page), 'Factures clients');
+  assert.equal(await subtitleOf(page), 'À la validation : numéro définitif, écriture comptable et sortie de stock.');
+  assert.deepEqual(await main(page).locator('.head .bar button').allTextContents(), ['Règlement groupé', 'Nouveau : facture', 'Export Excel (CSV)']);
+  assert.deepEqual(await main(page).locator('thead th').allTextContents(),
+    ['Numéro', 'Date', 'Client', 'Total HT', 'Total TTC', 'Reste dû', 'Échéance', 'État']);
+  const year = listBox(main(page), 'Année');
+  const status = listBox(main(page), 'État');
+  assert.deepEqual(await year.locator('option').allTextContents(), ['Toutes les années', `${YEAR}`, `${YEAR - 1}`, `${YEAR - 2}`]);
+  assert.deepEqual(await status.locator('option').allTextContents(), ['Tous les états', 'Brouillon', 'À payer', 'Partielle', 'En retard', 'Payée']);
+
+  const row = {
+    draft: [draft, `20/04/${YEAR}`, 'Rif Services', '50,00', '60,00', '60,00', dfr(addDays(`${YEAR}-04-20`, 30)), 'Brouillon'],
+    due: [`FA-${YEAR}-0003`, `01/04/${YEAR}`, 'Rif Services', '500,00', '600,00', '600,00', dfr(addDays(today(), 30)), 'À payer'],
+    late: [`FA-${YEAR}-0002`, `05/03/${YEAR}`, 'Atlas Conseil', '250,00', '300,00', '300,00', dfr(addDays(today(), -1)), 'En retard'],
+    part: [`FA-${YEAR}-0001`, `10/02/${YEAR}`, 'Atlas Conseil', '1 000,00', '1 200,00', '1 000,00', dfr(addDays(`${YEAR}-02-10`, 30)), 'Partielle'],
+    paid: [`FA-${YEAR - 1}-0001`, `15/11/${YEAR - 1}`, 'Atlas Conseil', '400,00', '480,00', '0,00', dfr(addDays(`${YEAR - 1}-11-15`, 30)), 'Payée'],
+  };
+  const list = async () => ({
+    rows: await rowsOf(main(page)), foot: await footOf(main(page)),
+    line: await main(page).locator('.bar .muted').textContent(), empty: await main(page).locator('.empty').allTextContents(),
+  });
+  // Year, status, then the rows, the footer and the line beside the filters.
+  const cases = [
+    ['', '', [row.draft, row.due, row.late, row.part, row.paid], ['2 200,00', '2 640,00', '1 960,00'], '5 document(s) · 2 640,00 DH TTC · reste 1 960,00 DH'],
+    [`${YEAR}`, '', [row.draft, row.due, row.late, row.part], ['1 800,00', '2 160,00', '1 960,00'], '4 document(s) · 2 160,00 DH TTC · reste 1 960,00 DH'],
+    [`${YEAR}`, 'En retard', [row.late], ['250,00', '300,00', '300,00'], '1 document(s) · 300,00 DH TTC · reste 300,00 DH'],
+    ['', 'Payée', [row.paid], ['400,00', '480,00', '0,00'], '1 document(s) · 480,00 DH TTC · reste 0,00 DH'],
+    [`${YEAR - 2}`, 'Payée', [], null, '0 document(s) · 0,00 DH TTC · reste 0,00 DH'],
+  ];
+  for (const [y, st, rows, sums, line] of cases) {
+    await year.selectOption(y);
+    await status.selectOption(st);
+    await eventually(async () => assert.deepEqual((await storedState(page)).prefs.ffacture, { y, st }));
+    const foot = sums ? [['Total', '', '', ...sums, '', '']] : [];
+    const empty = rows.length ? [] : ['Aucun document. Créez le premier avec le bouton ci-dessus.'];
+    assert.deepEqual(await list(), { rows, foot, line, empty }, `${y} ${st}`);
+  }
+  await year.selectOption(`${YEAR}`);
+  await status.selectOption('');
+  await page.reload();
+  await page.waitForSelector('#main');
+  assert.deepEqual([await year.inputValue(), await status.inputValue()], [`${YEAR}`, '']);
+  assert.equal((await list()).rows.length, 4, 'the filters stay');
+
+  const { name, file } = await exportCsv(page);
+  assert.equal(name, 'Factures clients.csv');
+  assert.deepEqual(file.slice(1).split('\r\n'), [
+    'Numéro;Référence;Date;Tiers;ICE;HT;TVA;TTC;Payé;État',
+    `${draft};;${YEAR}-04-20;Rif Services;;50;10;60;0;Brouillon`,
+    `FA-${YEAR}-0003;;${YEAR}-04-01;Rif Services;;500;100;600;0;À payer`,
+    `FA-${YEAR}-0002;;${YEAR}-03-05;Atlas Conseil;001525278000083;250;50;300;0;En retard`,
+    `FA-${YEAR}-0001;;${YEAR}-02-10;Atlas Conseil;001525278000083;1000;200;1200;200;Partielle`,
+  ]);
+  await button(dialog(page, 'Exporter « Factures clients.csv »'), 'Fermer').click();
+
+  // A row opens its document; the editor without a document opens the last one shown.
+  await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0002` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · En retard');
+  await page.evaluate(() => { location.hash = 'devis'; });
+  await eventually(async () => assert.equal(await heading(page), 'Devis'));
+  await page.evaluate(() => { location.hash = 'doc'; });
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+  assert.deepEqual(faults(page), []);
+});
+
+test('each list shows its columns and offers the statuses of its type and the years of every document', async (t) => {
+  const state = yearsOfDocuments();
+  const { docs } = companyOf(JSON.parse(state));
+  const page = await openList(t, state, 'devis');
+  const years = ['Toutes les années', `${YEAR}`, `${YEAR - 1}`, `${YEAR - 2}`];
+  const short = ['Numéro', 'Date', 'Client', 'Total HT', 'Total TTC', 'État'];
+  const lists = [
+    ['devis', 'Devis', 'Propositions chiffrées, à transformer en commande ou en facture.', ['Nouveau : devis'], short,
+      ['Brouillon', 'Envoyé', 'Accepté', 'Refusé'],
+      [[docs[6].num, `15/01/${YEAR}`, 'Atlas Conseil', '90,00', '108,00', 'Envoyé'], [docs[5].num, `01/06/${YEAR - 2}`, 'Atlas Conseil', '80,00', '96,00', 'Brouillon']]],
+    ['livraisons', 'Bons de livraison', 'La validation sort les articles du stock.', ['Nouveau : bon de livraison'], short, ['Brouillon', 'Validé'],
+      [[docs[8].num, `02/02/${YEAR}`, 'Atlas Conseil', '20,00', '24,00', 'Brouillon'], [`BL-${YEAR}-0001`, `01/02/${YEAR}`, 'Atlas Conseil', '10,00', '12,00', 'Validé']]],
+    ['facturesf', 'Factures fournisseurs', 'Saisie des achats : écriture au journal des achats et TVA récupérable.',
+      ['Règlement groupé', 'Nouveau : facture fournisseur'], ['Numéro', 'Date', 'Fournisseur', 'Total HT', 'Total TTC', 'Reste dû', 'Échéance', 'État'],
+      ['Brouillon', 'À payer', 'Partielle', 'En retard', 'Payée'],
+      [[`FF-${YEAR}-0001 (F-12)`, `01/03/${YEAR}`, 'Maroc Emballages', '300,00', '360,00', '360,00', dfr(addDays(today(), 30)), 'À payer']]],
+    ['cmdf', 'Commandes fournisseurs', 'Bons de commande envoyés à vos fournisseurs.', ['Nouveau : commande fournisseur'], short.map((h) => (h === 'Client' ? 'Fournisseur' : h)),
+      ['Brouillon', 'Envoyée'], []],
+  ];
+  for (const [hash, title, sub, buttons, headers, statuses, rows] of lists) {
+    await page.evaluate((h) => { location.hash = h; }, hash);
+    await eventually(async () => assert.equal(await heading(page), title));
+    assert.equal(await subtitleOf(page), sub);
+    assert.deepEqual(await main(page).locator('.head .bar button').allTextContents(), [...buttons, 'Export Excel (CSV)'], hash);
+    assert.deepEqual(await listBox(main(page), 'Année').locator('option').allTextContents(), years, hash);
+    assert.deepEqual(await listBox(main(page), 'État').locator('option').allTextContents(), ['Tous les états', ...statuses], hash);
+    assert.deepEqual(await rowsOf(main(page)), rows, hash);
+    if (rows.length) assert.deepEqual(await main(page).locator('thead th').allTextContents(), headers, hash);
+    else assert.equal(await main(page).locator('.empty').textContent(), 'Aucun document. Créez le premier avec le bouton ci-dessus.');
+  }
+  // The quotes by their state.
+  await page.evaluate(() => { location.hash = 'devis'; });
+  await eventually(async () => assert.equal(await heading(page), 'Devis'));
+  await listBox(main(page), 'État').selectOption('Envoyé');
+  await eventually(async () => assert.deepEqual((await rowsOf(main(page))).map((r) => r[0]), [docs[6].num]));
+  assert.deepEqual((await storedState(page)).prefs.fdevis, { st: 'Envoyé' });
+  const { name } = await exportCsv(page);
+  assert.equal(name, 'Devis.csv');
   assert.deepEqual(faults(page), []);
 });
