@@ -53,7 +53,9 @@ function barreFiltres(type, rows) {
     + liste.map((x) => `<option value="${esc(x)}"${x === v ? ' selected' : ''}>${esc(x)}</option>`).join('');
   const somme = (k) => r2(rows.reduce((s, r) => s + k(r), 0));
   const reste = DT[type].compta ? ` · reste <span class="nw">${esc(dh(somme((r) => r.reste)))}</span>` : '';
-  return `<div class="bar"><select aria-label="Année" data-f="annee" data-c="${changer('y')}">${options(annees(), f.y, 'Toutes les années')}</select>`
+  // A chosen year that no document has any more is still offered: the list says what it shows.
+  const ans = f.y && !annees().includes(f.y) ? [...annees(), f.y].sort().reverse() : annees();
+  return `<div class="bar"><select aria-label="Année" data-f="annee" data-c="${changer('y')}">${options(ans, f.y, 'Toutes les années')}</select>`
     + `<select aria-label="État" data-f="etat" data-c="${changer('st')}">${options(statutsDe(type), f.st, 'Tous les états')}</select>`
     + `<span class="muted">${rows.length} document(s) · <span class="nw">${esc(dh(somme((r) => r.t.ttc)))}</span> TTC${reste}</span></div>`;
 }
