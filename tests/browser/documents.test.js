@@ -715,3 +715,89 @@ test('each list shows its columns and offers the statuses of its type and the ye
   assert.equal(name, 'Devis.csv');
   assert.deepEqual(faults(page), []);
 });
+
+// --- Refusals --------------------------------------------------------------------------------------
+
+test('a number that does not read as a whole is refused and stays as typed, a refused validation keeps the draft and its number free', async (t) => {
+  const state = shop(() => doc('facture', { date: `${YEAR}-02-10`, draft: true, lignes: [{ q: 3, pu: 100 }] }));
+  const draft = companyOf(JSON.parse(state)).docs[0].num;
+  const page = await openList(t, state, 'factures');
+  await main(page).getByRole('row').filter({ hasText: draft }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture ${draft}`));
+
+  const cases = [
+    [() => cell(page, 0, 'Qté'), '2 u', '1 PU HT'],
+    [() => cell(page, 0, 'PU HT'), '1.500,5', '1 Remise %'],
+    [() => cell(page, 0, 'Remise %'), '10 %', '1 TVA'],
+    [() => field(main(page), 'Remise globale %'), '5%', '1 Article'],
+  ];
+  for (const [input, typed, next] of cases) {
+    const before = await stored(page);
+    await clearToast(page);
+    await key(input(), typed);
+    assert.equal(await toastText(page), SAISIE, typed);
+    assert.equal(await input().inputValue(), typed, 'what was typed stays');
+    assert.equal(await focused(page), next, 'the focus went on');
+    assert.equal(await stored(page), before, typed);
+  }
+  assert.deepEqual((await books(page)).docs[0].lignes.map((l) => [l.q, l.pu, l.rem]), [[3, 100, 0]]);
+
+  // Each refused validation leaves the draft as it was and takes no number.
+  const refusals = [
+    [() => key(cell(page, 0, 'Qté'), '0'), SAISIE],
+    [() => key(cell(page, 0, 'Qté'), '3'), null],
+    [() => listBox(main(page), 'Client').selectOption(''), 'Tiers obligatoire.'],
+    [() => listBox(main(page), 'Client').selectOption({ label: 'Atlas Conseil' }), null],
+    [() => listBox(lines(page).nth(0), 'TVA').selectOption({ label: '0%' }), 'Motif fiscal requis pour les lignes sans TVA.'],
+  ];
+  for (const [change, message] of refusals) {
+    await redrawn(page, change);
+    if (!message) continue;
+    const before = await stored(page);
+    assert.equal(await press(page, 'Valider'), message);
+    assert.equal(await heading(page), `Facture ${draft}`);
+    assert.equal(await stored(page), before, message);
+  }
+  await key(field(main(page), 'Motif fiscal de la TVA nulle'), 'Exonération, article 91 du CGI');
+  await eventually(async () => assert.equal((await books(page)).docs[0].motifTVA, 'Exonération, article 91 du CGI'));
+  assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
+  assert.deepEqual(faults(page, [SAISIE, 'Tiers obligatoire.', 'Motif fiscal']), []);
+});
+
+test('a draft is deleted after its question and the view goes back to its list, which still shows the year it was filtered by', async (t) => {
+  const state = shop(() => {
+    doc('devis', { date: `${YEAR - 2}-06-01`, draft: true, lignes: [{ pu: 80 }] });
+    doc('devis', { date: `${YEAR}-01-15`, draft: true, lignes: [{ pu: 90 }] });
+  });
+  const [old, recent] = companyOf(JSON.parse(state)).docs.map((d) => d.num);
+  const page = await openList(t, state, 'devis');
+  const year = listBox(main(page), 'Année');
+  await year.selectOption(`${YEAR - 2}`);
+  await eventually(async () => assert.deepEqual((await rowsOf(main(page))).map((r) => r[0]), [old]));
+  await main(page).getByRole('row').filter({ hasText: old }).click();
+  await eventually(async () => assert.equal(await heading(page), `Devis ${old}`));
+
+  const confirm = dialog(page, 'Confirmation');
+  await button(main(page), 'Supprimer').click();
+  assert.equal(await confirm.locator('p').textContent(), 'Supprimer ce brouillon ?');
+  await button(confirm, 'Annuler').click();
+  await closed(confirm);
+  assert.equal(await heading(page), `Devis ${old}`);
+  assert.equal((await books(page)).docs.length, 2);
+  await button(main(page), 'Supprimer').click();
+  await button(confirm, 'Supprimer').click();
+  await eventually(async () => assert.equal(await heading(page), 'Devis'));
+  assert.deepEqual((await books(page)).docs.map((d) => d.num), [recent]);
+
+  // No document is left in that year: the list says which year it shows, and all years come back.
+  assert.equal(await year.inputValue(), `${YEAR - 2}`);
+  assert.equal(await main(page).locator('.empty').textContent(), 'Aucun document. Créez le premier avec le bouton ci-dessus.');
+  await year.selectOption('');
+  await eventually(async () => assert.deepEqual((await rowsOf(main(page))).map((r) => r[0]), [recent]));
+  assert.deepEqual(await year.locator('option').allTextContents(), ['Toutes les années', `${YEAR}`]);
+
+  // The editor without a document, when its last one is gone, opens the invoices.
+  await page.evaluate(() => { location.hash = 'doc'; });
+  await eventually(async () => assert.equal(await heading(page), 'Factures clients'));
+  assert.deepEqual(faults(page), []);
+});
