@@ -801,3 +801,125 @@ test('a draft is deleted after its question and the view goes back to its list, 
   await eventually(async () => assert.equal(await heading(page), 'Factures clients'));
   assert.deepEqual(faults(page), []);
 });
+
+// --- On a phone ------------------------------------------------------------------------------------
+
+test('on a phone the editor stacks each line with its labels, nothing is wider than the window, and its buttons work', async (t) => {
+  const state = shop(() => doc('facture', {
+    date: `${YEAR}-02-10`, draft: true,
+    lignes: [{ art: 'a1', des: 'Câble 2,5 mm²', q: 12, pu: 6.5 }, { des: 'Câble rigide 2,5 mm² pour installations intérieures, posé sous gaine ICTA', q: 1, pu: 1500 }],
+  }));
+  const draft = companyOf(JSON.parse(state)).docs[0].num;
+  const page = await openList(t, state, 'factures', { width: 375, height: 740 });
+  await main(page).getByRole('row').filter({ hasText: draft }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture ${draft}`));
+  const fits = () => page.evaluate(() => document.documentElement.scrollWidth <= innerWidth
+    && [...document.querySelectorAll('#main *, .ov .box')].every((el) => el.getBoundingClientRect().right <= innerWidth + 0.5));
+  const stacked = (i) => lines(page).nth(i).evaluate((tr) => [...tr.cells].map((td) => [
+    getComputedStyle(td, '::before').content, getComputedStyle(td).display, td.getBoundingClientRect().width > innerWidth * 0.8,
+  ]));
+  const labels = ['Article', 'Désignation', 'Qté', 'PU HT', 'Remise %', 'TVA', 'Total HT'];
+  for (const i of [0, 1]) {
+    const cells = await stacked(i);
+    assert.deepEqual(cells.slice(0, 7).map(([label]) => label), labels.map((l) => `"${l}"`), `line ${i + 1}`);
+    assert.ok(cells.slice(0, 7).every(([, display, wide]) => display === 'grid' && wide), `line ${i + 1} one cell under the other`);
+    assert.equal(await lines(page).nth(i).getByRole('button', { name: 'Supprimer la ligne' }).isVisible(), true);
+  }
+  assert.equal(await fits(), true, 'the draft');
+
+  await redrawn(page, () => key(cell(page, 1, 'Qté'), '2'));
+  assert.deepEqual(await main(page).locator('tr[data-ligne] td.n').allTextContents(), ['78,00', '3 000,00']);
+  assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  assert.equal(await fits(), true, 'the validated invoice');
+  await button(main(page), 'Encaisser').click();
+  const dlg = page.getByRole('dialog');
+  assert.equal(await fits(), true, 'the payment dialog');
+  await button(dlg, 'Enregistrer').click();
+  await closed(dlg);
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Payée'));
+  await button(main(page), 'Aperçu et impression').click();
+  assert.equal(await page.locator('.ovp').isVisible(), true);
+  await button(page.locator('.ovp'), 'Fermer').click();
+  await closed(page.locator('.ovp'));
+  assert.equal(await fits(), true, 'with its payments');
+  assert.deepEqual(faults(page), []);
+});
+
+// --- The printed document --------------------------------------------------------------------------
+
+// A company, a client and an invoice whose every printed text holds markup.
+const markedUp = () => shop((d, soc) => {
+  Object.assign(soc, {
+    nom: 'Négoce <i>du Nord</i>', forme: 'SARL', capital: 250000, adresse: '5 bd <img src=x onerror=alert(1)> Zerktouni', ville: 'Casablanca',
+    tel: '0522 11 22 33', email: 'contact@negoce.ma', ice: '002233445000011', if_: '33445566', rc: '112233', patente: '44556677', cnss: '7788990',
+    rib: '181 780 21211 1234567890 12', banque: 'Banque <script>document.title = 1</script>Populaire', mentions: 'Pénalités de retard : <i>taux légal</i>.',
+  });
+  d.tiers.push({ ...THIRD, id: 'c3', type: 'Client', code: 'C003', nom: 'Client <i>pressé</i>', adresse: '<b>3</b> rue Talaa', ville: 'Fès', ice: '<i>ICE</i>', if_: '', delai: 30, compte: '3421' });
+  const invoice = doc('facture', {
+    tiers: 'c3', date: `${YEAR}-03-10`, ech: `${YEAR}-04-09`, remise: 5, modePrevu: 'Virement', refPaiement: 'VIR-<i>1</i>',
+    notes: 'Livraison <img src=x> sur chantier.\nMerci.',
+    lignes: [{ art: 'a1', des: 'Câble 2,5 mm²', q: 12, pu: 6.5 }, { des: 'Pose <i>urgente</i>', q: 1, pu: 1500, rem: 10, tva: 10 }],
+  });
+  paid(invoice, 500, `${YEAR}-03-20`);
+  doc('facture', { date: `${YEAR}-03-12`, ech: `${YEAR}-04-11`, modePrevu: 'Chèque', lignes: [{ des: 'Conseil', pu: 100 }] });
+  doc('factf', { tiers: 'f1', date: `${YEAR}-03-01`, ech: `${YEAR}-03-31`, ref: 'F-12', recup: 100, lignes: [{ des: 'Cartons', q: 10, pu: 3 }] });
+});
+
+async function preview(page, list, number) {
+  await page.evaluate((h) => { location.hash = h; }, list);
+  await main(page).getByRole('row').filter({ hasText: number }).click();
+  await eventually(async () => assert.match(await heading(page), new RegExp(`${number}$`)));
+  await button(main(page), 'Aperçu et impression').click();
+  const zone = page.locator('.ovp .zone');
+  await zone.waitFor();
+  return zone;
+}
+
+test('the print preview shows the company, the client, the lines, the totals and the amount in words, and every stored text as text', async (t) => {
+  const page = await openList(t, markedUp(), 'factures');
+  const printed = async (zone) => (await zone.innerText()).split('\n').filter((l) => l.trim());
+  const zone = await preview(page, 'factures', `FA-${YEAR}-0001`);
+  assert.deepEqual(await printed(zone), [
+    'Négoce <i>du Nord</i>', '5 bd <img src=x onerror=alert(1)> Zerktouni', 'Casablanca', 'Tél. 0522 11 22 33 · contact@negoce.ma',
+    'Facture', `N° FA-${YEAR}-0001`, `Date : 10/03/${YEAR}`, `Échéance : 09/04/${YEAR}`,
+    'Client <i>pressé</i>', '<b>3</b> rue Talaa Fès', 'ICE : <i>ICE</i>',
+    'Désignation\tQté\tPU HT\tRemise\tTVA\tTotal HT',
+    'Câble 2,5 mm²\t12,00\t6,50\t\t20%\t78,00',
+    'Pose <i>urgente</i>\t1,00\t1 500,00\t10%\t10%\t1 350,00',
+    'Remise globale', '5%', 'Total HT', '1 356,60', 'TVA 20%', '14,82', 'TVA 10%', '128,25', 'Total TTC', '1 499,67 DH',
+    'Règlement prévu · Virement VIR-<i>1</i>',
+    `20/03/${YEAR} · Virement · 500,00 DH`,
+    'Arrêté(e) le présent document à la somme de : Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes.',
+    'Livraison <img src=x> sur chantier.', 'Merci.',
+    'Règlement par virement : Banque <script>document.title = 1</script>Populaire · RIB 181 780 21211 1234567890 12',
+    'Pénalités de retard : <i>taux légal</i>.',
+    'Négoce <i>du Nord</i> · SARL au capital de 250 000,00 DH · ICE 002233445000011 · IF 33445566 · RC 112233 · Patente 44556677 · CNSS 7788990',
+  ]);
+  assert.equal(await zone.locator('i, img, script').count(), 0, 'no markup of the stored texts');
+  assert.deepEqual(await zone.locator('b').allTextContents(),
+    ['Négoce <i>du Nord</i>', `FA-${YEAR}-0001`, 'Client <i>pressé</i>', 'Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes']);
+  await button(page.locator('.ovp'), 'Fermer').click();
+  await closed(page.locator('.ovp'));
+
+  // Paid by cheque, no bank transfer line; a supplier invoice shows its reference, and neither
+  // the transfer nor the sales mentions; a third party without ICE or IF prints neither.
+  const others = [
+    ['factures', `FA-${YEAR}-0002`, (lines) => {
+      assert.ok(lines.includes('Règlement prévu · Chèque'));
+      assert.ok(lines.includes('ICE : 001525278000083') && lines.includes('IF : 15254874'));
+    }],
+    ['facturesf', `FF-${YEAR}-0001`, (lines) => {
+      assert.deepEqual(lines.slice(4, 10), ['Facture fournisseur', `N° FF-${YEAR}-0001`, 'Réf. fournisseur : F-12', `Date : 01/03/${YEAR}`, `Échéance : 31/03/${YEAR}`, 'Maroc Emballages']);
+      assert.ok(!lines.some((l) => /^(ICE|IF) :|^Pénalités/.test(l)));
+    }],
+  ];
+  for (const [list, number, check] of others) {
+    const lines = await printed(await preview(page, list, number));
+    assert.ok(!lines.some((l) => l.startsWith('Règlement par virement')), number);
+    check(lines);
+    await button(page.locator('.ovp'), 'Fermer').click();
+    await closed(page.locator('.ovp'));
+  }
+  assert.deepEqual(faults(page), []);
+});
