@@ -162,7 +162,7 @@ const lien = (x) => `<a href="#doc" data-a="${act(() => go('doc', x.id))}">${esc
 
 function suite(d, T) {
   const boutons = T.next.length
-    ? T.next.map((type) => `<button type="button" data-a="${act(() => { const n = transformer(d, type); save(); go('doc', n.id); })}">Créer : ${esc(DT[type].l.toLowerCase())}</button>`).join(' ')
+    ? T.next.map((type) => `<button type="button" data-a="${act(() => { const n = transformer(d, type); S.prefs.lastDoc = n.id; save(); go('doc', n.id); })}">Créer : ${esc(DT[type].l.toLowerCase())}</button>`).join(' ')
     : '<span class="muted">Pas de suite pour ce type de document.</span>';
   const origine = (D().docs ?? []).find((x) => x.id === d.orig);
   const lies = (D().docs ?? []).filter((x) => x.orig === d.id);
