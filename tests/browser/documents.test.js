@@ -672,6 +672,20 @@ test('the invoice list filters by year and status, keeps its filters, sums what 
   await eventually(async () => assert.equal(await heading(page), 'Devis'));
   await page.evaluate(() => { location.hash = 'doc'; });
   await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+
+  // A document just created, or made from another one, is the one the page opens again.
+  await createFrom(page, 'Créer : avoir client');
+  const credit = await heading(page);
+  await page.reload();
+  await page.waitForSelector('#main');
+  assert.equal(await heading(page), credit);
+  await page.evaluate(() => { location.hash = 'factures'; });
+  await eventually(async () => assert.equal(await heading(page), 'Factures clients'));
+  await createFrom(page, 'Nouveau : facture');
+  const created = await heading(page);
+  await page.reload();
+  await page.waitForSelector('#main');
+  assert.equal(await heading(page), created);
   assert.deepEqual(faults(page), []);
 });
 
