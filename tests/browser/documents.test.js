@@ -110,12 +110,14 @@ async function typeDate(page, iso) {
   const [y, m, d] = iso.split('-');
   await page.keyboard.type((await dateOrder(page)) === 'mdy' ? m + d + y : d + m + y);
 }
+// Types a date into a field, then leaves it with Tab (which may first stop in the field).
 async function keyDate(input, iso) {
   const page = input.page();
   await dateOrder(page);
   await input.focus();
   await typeDate(page, iso);
-  await page.keyboard.press('Tab');
+  const inside = () => input.evaluate((el) => el === document.activeElement);
+  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
 
 async function openList(t, state, hash, viewport) {
@@ -155,7 +157,6 @@ async function pay(page, { amount, date, account }) {
   await button(main(page), (await heading(page)).startsWith('Facture fournisseur') ? 'Payer' : 'Encaisser').click();
   const dlg = page.getByRole('dialog');
   if (amount !== undefined) await typeIn(field(dlg, 'Montant'), amount);
-  await typeIn(field(dlg, 'Date'), '');
   await field(dlg, 'Date').focus();
   await typeDate(page, date);
   if (account) await listBox(dlg, 'Compte de trésorerie').selectOption({ label: account });
@@ -234,9 +235,12 @@ test('an invoice keyed from its list is validated under its final number, then l
   await key(notes, 'Livraison sur chantier.\nMerci de votre confiance.');
   await eventually(async () => assert.equal((await books(page)).docs[0].notes, 'Livraison sur chantier.\nMerci de votre confiance.'));
   assert.equal(await notes.evaluate((el) => el.sonde), true, 'the same field');
-  await keyDate(field(main(page), 'Échéance'), `${YEAR}-04-30`);
-  await eventually(async () => assert.equal((await books(page)).docs[0].ech, `${YEAR}-04-30`));
-  assert.equal(await field(main(page), 'Échéance').inputValue(), `${YEAR}-04-30`);
+  // A due date passed makes it late once the field is left.
+  const late = addDays(today(), -2);
+  await keyDate(field(main(page), 'Échéance'), late);
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · En retard'));
+  assert.equal((await books(page)).docs[0].ech, late);
+  assert.equal(await field(main(page), 'Échéance').inputValue(), late);
 
   // Paid in two parts.
   await button(main(page), 'Encaisser').click();
@@ -281,8 +285,17 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   assert.match(await heading(page), /^Facture fournisseur Brouillon [0-9A-Z]{4}$/);
   assert.equal(await subtitleOf(page), 'Fournisseur : à choisir · Brouillon');
   assert.equal(await button(main(page), '+ Nouveau fournisseur').count(), 1);
-  await listBox(main(page), 'Fournisseur').selectOption({ label: 'Maroc Emballages' });
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Maroc Emballages · Brouillon'));
+  // A supplier made from the document becomes its supplier.
+  await button(main(page), '+ Nouveau fournisseur').click();
+  const card = dialog(page, 'Nouveau fournisseur');
+  await typeIn(field(card, 'Raison sociale'), 'Cartonnerie du Sud');
+  await button(card, 'Enregistrer').click();
+  await closed(card);
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Cartonnerie du Sud · Brouillon'));
+  assert.equal(await listBox(main(page), 'Fournisseur').locator('option:checked').textContent(), 'Cartonnerie du Sud');
+  assert.equal(await button(main(page), '+ Nouveau fournisseur').count(), 0);
+  const supplier = (await books(page)).tiers.at(-1);
+  assert.deepEqual([supplier.type, supplier.code, supplier.compte, (await books(page)).docs[0].tiers], ['Fournisseur', 'F002', '4411', supplier.id]);
   await keyDate(field(main(page), 'Date'), `${YEAR}-05-12`);
   await key(field(main(page), 'N° facture fournisseur'), 'F-778');
   await button(main(page), '+ Ajouter une ligne').click();
@@ -324,7 +337,7 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   await key(recup, '100');
 
   assert.equal(await press(page, 'Valider'), `Facture fournisseur validé(e) : FF-${YEAR}-0001`);
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Maroc Emballages · À payer'));
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Cartonnerie du Sud · À payer'));
   assert.deepEqual(await totals(page), [[
     ['Total HT', '320,00'], ['TVA 20% sur 320,00', '64,00'], ['Total TTC', '384,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '384,00'],
   ], 'Arrêté(e) à la somme de : Trois cent quatre-vingt-quatre dirhams.']);
@@ -338,17 +351,17 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   await listBox(dlg, 'Mode').selectOption('Espèces');
   await button(dlg, 'Annuler').click();
   await pay(page, { date: `${YEAR}-05-20`, account: 'Caisse (5161)' });
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Maroc Emballages · Payée'));
+  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Cartonnerie du Sud · Payée'));
   assert.equal(await button(main(page), 'Payer').count(), 0);
 
-  const lib = 'Facture fourn. F-778 Maroc Emballages';
-  const reglement = `Règlement FF-${YEAR}-0001 Maroc Emballages (Virement)`;
+  const lib = 'Facture fourn. F-778 Cartonnerie du Sud';
+  const reglement = `Règlement FF-${YEAR}-0001 Cartonnerie du Sud (Virement)`;
   assert.deepEqual(await journal(page), [
     [`20/05/${YEAR}`, `CA-${YEAR}-0001`, `${reglement} auto`],
-    ['', '4411', 'Maroc Emballages', '384,00', ''],
+    ['', '4411', 'Cartonnerie du Sud', '384,00', ''],
     ['', '5161', reglement, '', '384,00'],
     [`12/05/${YEAR}`, `HA-${YEAR}-0001`, `${lib} auto`],
-    ['', '4411', 'Maroc Emballages', '', '384,00'],
+    ['', '4411', 'Cartonnerie du Sud', '', '384,00'],
     ['', '6111', lib, '200,00', ''],
     ['', '6142', lib, '120,00', ''],
     ['', '34552', lib, '64,00', ''],
@@ -370,7 +383,15 @@ test('a quote becomes an order, a delivery note and an invoice through its succe
   await main(page).getByRole('row').filter({ hasText: quote }).click();
   await eventually(async () => assert.equal(await heading(page), `Devis ${quote}`));
   assert.deepEqual(await following(page).getByRole('button').allTextContents(), ['Créer : commande client', 'Créer : facture']);
-  assert.equal(await button(main(page), 'Enregistrer comme validé').count(), 1);
+  // Validated, a quote keeps every field and its buttons.
+  const editable = await open(page);
+  assert.equal(await press(page, 'Enregistrer comme validé'), `Devis validé(e) : DV-${YEAR}-0001`);
+  quote = `DV-${YEAR}-0001`;
+  await eventually(async () => assert.equal(await heading(page), `Devis ${quote}`));
+  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Validé');
+  assert.deepEqual(await open(page), editable);
+  assert.ok(editable.includes('l1-q') && editable.includes('date'));
+  for (const name of ['Enregistrer comme validé', 'Supprimer', '+ Ajouter une ligne']) assert.equal(await button(main(page), name).count(), 1, name);
 
   await createFrom(page, 'Créer : commande client');
   await eventually(async () => assert.match(await heading(page), /^Commande client Brouillon [0-9A-Z]{4}$/));
@@ -379,7 +400,7 @@ test('a quote becomes an order, a delivery note and an invoice through its succe
   assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Brouillon');
   await button(main(page), 'Créer : bon de livraison').click();
   await eventually(async () => assert.match(await heading(page), /^Bon de livraison Brouillon/));
-  assert.deepEqual((await books(page)).docs.map((d) => [d.type, d.etat]), [['devis', 'Accepté'], ['commande', 'Confirmée'], ['bl', 'Brouillon']]);
+  assert.deepEqual((await books(page)).docs.map((d) => [d.type, d.num, d.etat]), [['devis', quote, 'Accepté'], ['commande', order, 'Confirmée'], ['bl', (await heading(page)).slice('Bon de livraison '.length), 'Brouillon']]);
 
   const year = today().slice(0, 4);
   const note = `BL-${year}-0001`;
@@ -733,11 +754,13 @@ test('each list shows its columns and offers the statuses of its type and the ye
 // --- Refusals --------------------------------------------------------------------------------------
 
 test('a number that does not read as a whole is refused and stays as typed, a refused validation keeps the draft and its number free', async (t) => {
-  const state = shop(() => doc('facture', { date: `${YEAR}-02-10`, draft: true, lignes: [{ q: 3, pu: 100 }] }));
+  const state = shop(() => doc('facture', { date: `${YEAR}-02-10`, draft: true, lignes: [{ q: 3, pu: 100 }, { des: 'Ancien taux', tva: 14 }] }));
   const draft = companyOf(JSON.parse(state)).docs[0].num;
   const page = await openList(t, state, 'factures');
   await main(page).getByRole('row').filter({ hasText: draft }).click();
   await eventually(async () => assert.equal(await heading(page), `Facture ${draft}`));
+  assert.deepEqual(await listBox(lines(page).nth(1), 'TVA').locator('option').allTextContents(), ['20%', '10%', '0%', '14%'], 'the line keeps its own rate');
+  assert.equal(await listBox(lines(page).nth(1), 'TVA').inputValue(), '14');
 
   const cases = [
     [() => cell(page, 0, 'Qté'), '2 u', '1 PU HT'],
@@ -754,7 +777,7 @@ test('a number that does not read as a whole is refused and stays as typed, a re
     assert.equal(await focused(page), next, 'the focus went on');
     assert.equal(await stored(page), before, typed);
   }
-  assert.deepEqual((await books(page)).docs[0].lignes.map((l) => [l.q, l.pu, l.rem]), [[3, 100, 0]]);
+  assert.deepEqual((await books(page)).docs[0].lignes.map((l) => [l.q, l.pu, l.rem]), [[3, 100, 0], [1, 100, 0]]);
 
   // Each refused validation leaves the draft as it was and takes no number.
   const refusals = [
