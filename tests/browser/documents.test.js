@@ -83,13 +83,14 @@ async function key(input, text) {
 }
 
 // The order in which this browser's date fields take the day and the month, found once by
-// typing into a field of its own.
+// typing into a field of its own; the focus then goes back where it was.
 async function dateOrder(page) {
   page.dateOrder ??= await (async () => {
     await page.evaluate(() => {
       const probe = document.createElement('input');
       probe.type = 'date';
       probe.id = 'sonde-date';
+      probe.avant = document.activeElement;
       document.body.prepend(probe);
       probe.focus();
     });
@@ -97,6 +98,7 @@ async function dateOrder(page) {
     const value = await page.evaluate(() => {
       const probe = document.querySelector('#sonde-date');
       probe.remove();
+      probe.avant?.focus();
       return probe.value;
     });
     assert.match(value, /^2003-0[12]-0[12]$/);
@@ -113,7 +115,6 @@ async function typeDate(page, iso) {
 // Types a date into a field, then leaves it with Tab (which may first stop in the field).
 async function keyDate(input, iso) {
   const page = input.page();
-  await dateOrder(page);
   await input.focus();
   await typeDate(page, iso);
   const inside = () => input.evaluate((el) => el === document.activeElement);
@@ -143,6 +144,11 @@ async function redrawn(page, act) {
   await eventually(async () => assert.equal(await main(page).evaluate((el) => el.firstElementChild?.sonde), undefined));
 }
 
+// A value typed and left with Tab, once the editor is drawn again with it: keys typed before
+// that would go to the field the drawing replaces.
+const change = (input, text) => redrawn(input.page(), () => key(input, text));
+const changeDate = (input, iso) => redrawn(input.page(), () => keyDate(input, iso));
+
 // The totals block as label and amount pairs, then the line in words under it.
 const totals = async (page) => [
   await main(page).locator('.tot > div').evaluateAll((rows) => rows.map((r) => [...r.children].map((c) => c.textContent))),
@@ -150,9 +156,10 @@ const totals = async (page) => [
 ];
 
 // The controls of the editor that can still be changed, by key.
-const open = (page) => main(page).locator('input, select, textarea')
+const unlocked = (page) => main(page).locator('input, select, textarea')
   .evaluateAll((els) => els.filter((el) => !el.disabled).map((el) => el.dataset.f));
 
+// Pays what is due, or the amount typed, on the date typed, from the bank or the account named.
 async function pay(page, { amount, date, account }) {
   await button(main(page), (await heading(page)).startsWith('Facture fournisseur') ? 'Payer' : 'Encaisser').click();
   const dlg = page.getByRole('dialog');
@@ -166,7 +173,7 @@ async function pay(page, { amount, date, account }) {
   assert.equal(await toastText(page), 'Règlement enregistré et comptabilisé.');
 }
 
-// The journal's rows for the entries of one journal code.
+// The rows of the journal view, newest entry first.
 async function journal(page) {
   await page.evaluate(() => { location.hash = 'ecritures'; });
   await eventually(async () => assert.equal(await page.title(), 'Journaux et écritures · Varnok Compta'));
@@ -189,7 +196,7 @@ test('an invoice keyed from its list is validated under its final number, then l
   await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Brouillon'));
   assert.equal(await button(main(page), '+ Nouveau client').count(), 0);
   assert.equal(await field(main(page), 'Échéance').inputValue(), addDays(today(), 60), 'the client gives its term');
-  await keyDate(field(main(page), 'Date'), `${YEAR}-03-10`);
+  await changeDate(field(main(page), 'Date'), `${YEAR}-03-10`);
   await eventually(async () => assert.equal((await books(page)).docs[0].date, `${YEAR}-03-10`));
 
   // One article from the list, one line typed by hand.
@@ -198,13 +205,13 @@ test('an invoice keyed from its list is validated under its final number, then l
   await listBox(lines(page).nth(0), 'Article').selectOption({ label: 'CAB' });
   await eventually(async () => assert.equal(await cell(page, 0, 'Désignation').inputValue(), 'Câble 2,5 mm²'));
   assert.deepEqual([await cell(page, 0, 'PU HT').inputValue(), await listBox(lines(page).nth(0), 'TVA').inputValue()], ['6,5', '20']);
-  await key(cell(page, 0, 'Qté'), '12');
+  await change(cell(page, 0, 'Qté'), '12');
   await button(main(page), '+ Ajouter une ligne').click();
   await eventually(async () => assert.equal(await lines(page).count(), 2));
-  await key(cell(page, 1, 'Désignation'), 'Forfait pose et raccordement');
-  await key(cell(page, 1, 'PU HT'), '1 500');
+  await change(cell(page, 1, 'Désignation'), 'Forfait pose et raccordement');
+  await change(cell(page, 1, 'PU HT'), '1 500');
   await listBox(lines(page).nth(1), 'TVA').selectOption({ label: '10%' });
-  await redrawn(page, () => key(field(main(page), 'Remise globale %'), '5'));
+  await change(field(main(page), 'Remise globale %'), '5');
   assert.equal((await books(page)).docs[0].remise, 5);
   assert.deepEqual(await main(page).locator('tr[data-ligne] td.n').allTextContents(), ['78,00', '1 500,00']);
   const words = 'Arrêté(e) à la somme de : Mille six cent cinquante-six dirhams et quarante-deux centimes.';
@@ -218,7 +225,7 @@ test('an invoice keyed from its list is validated under its final number, then l
   assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer');
   for (const name of ['Valider', 'Supprimer', '+ Ajouter une ligne']) assert.equal(await button(main(page), name).count(), 0, name);
   assert.equal(await main(page).getByRole('button', { name: 'Supprimer la ligne' }).count(), 0);
-  assert.deepEqual(await open(page), ['ech', 'notes']);
+  assert.deepEqual(await unlocked(page), ['ech', 'notes']);
   const [invoice] = (await books(page)).docs;
   assert.deepEqual({ ...invoice, id: typeof invoice.id }, {
     id: 'string', type: 'facture', num: `FA-${YEAR}-0001`, date: `${YEAR}-03-10`, ech: addDays(today(), 60), tiers: 'c1',
@@ -237,7 +244,7 @@ test('an invoice keyed from its list is validated under its final number, then l
   assert.equal(await notes.evaluate((el) => el.sonde), true, 'the same field');
   // A due date passed makes it late once the field is left.
   const late = addDays(today(), -2);
-  await keyDate(field(main(page), 'Échéance'), late);
+  await changeDate(field(main(page), 'Échéance'), late);
   await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · En retard'));
   assert.equal((await books(page)).docs[0].ech, late);
   assert.equal(await field(main(page), 'Échéance').inputValue(), late);
@@ -296,19 +303,19 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   assert.equal(await button(main(page), '+ Nouveau fournisseur').count(), 0);
   const supplier = (await books(page)).tiers.at(-1);
   assert.deepEqual([supplier.type, supplier.code, supplier.compte, (await books(page)).docs[0].tiers], ['Fournisseur', 'F002', '4411', supplier.id]);
-  await keyDate(field(main(page), 'Date'), `${YEAR}-05-12`);
-  await key(field(main(page), 'N° facture fournisseur'), 'F-778');
+  await changeDate(field(main(page), 'Date'), `${YEAR}-05-12`);
+  await change(field(main(page), 'N° facture fournisseur'), 'F-778');
   await button(main(page), '+ Ajouter une ligne').click();
   await listBox(lines(page).nth(0), 'Article').selectOption({ label: 'CAB' });
   await eventually(async () => assert.equal(await cell(page, 0, 'PU HT').inputValue(), '4', 'the purchase price'));
   assert.equal(await cell(page, 0, 'Compte').getAttribute('placeholder'), '6111');
-  await key(cell(page, 0, 'Qté'), '50');
+  await change(cell(page, 0, 'Qté'), '50');
   await button(main(page), '+ Ajouter une ligne').click();
   await eventually(async () => assert.equal(await lines(page).count(), 2));
   assert.equal(await cell(page, 1, 'Compte').getAttribute('placeholder'), '6126');
-  await key(cell(page, 1, 'Désignation'), 'Transport');
-  await key(cell(page, 1, 'PU HT'), '120');
-  await key(cell(page, 1, 'Compte'), '6142');
+  await change(cell(page, 1, 'Désignation'), 'Transport');
+  await change(cell(page, 1, 'PU HT'), '120');
+  await change(cell(page, 1, 'Compte'), '6142');
   await eventually(async () => assert.equal((await books(page)).docs[0].lignes[1].cpt, '6142'));
 
   const recup = field(main(page), 'TVA récupérable (%)');
@@ -334,7 +341,7 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   assert.equal(await toastText(page), 'Pourcentage de TVA récupérable invalide.');
   assert.equal(await recup.inputValue(), '50 %', 'what was typed stays');
   assert.equal(await stored(page), before);
-  await key(recup, '100');
+  await change(recup, '100');
 
   assert.equal(await press(page, 'Valider'), `Facture fournisseur validé(e) : FF-${YEAR}-0001`);
   await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Cartonnerie du Sud · À payer'));
@@ -384,12 +391,12 @@ test('a quote becomes an order, a delivery note and an invoice through its succe
   await eventually(async () => assert.equal(await heading(page), `Devis ${quote}`));
   assert.deepEqual(await following(page).getByRole('button').allTextContents(), ['Créer : commande client', 'Créer : facture']);
   // Validated, a quote keeps every field and its buttons.
-  const editable = await open(page);
+  const editable = await unlocked(page);
   assert.equal(await press(page, 'Enregistrer comme validé'), `Devis validé(e) : DV-${YEAR}-0001`);
   quote = `DV-${YEAR}-0001`;
   await eventually(async () => assert.equal(await heading(page), `Devis ${quote}`));
   assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · Validé');
-  assert.deepEqual(await open(page), editable);
+  assert.deepEqual(await unlocked(page), editable);
   assert.ok(editable.includes('l1-q') && editable.includes('date'));
   for (const name of ['Enregistrer comme validé', 'Supprimer', '+ Ajouter une ligne']) assert.equal(await button(main(page), name).count(), 1, name);
 
@@ -456,9 +463,11 @@ test('a credit note made from an invoice is validated and refunded: the client i
   await eventually(async () => assert.match(await heading(page), /^Avoir client Brouillon/));
   assert.deepEqual(await links(page), [`Issu de : Facture FA-${YEAR}-0001`, "Le stock a déjà été mouvementé par le document d'origine."]);
   assert.deepEqual(await following(page).locator('.muted').first().textContent(), 'Pas de suite pour ce type de document.');
-  await keyDate(field(main(page), 'Date'), `${YEAR}-06-15`);
-  await key(cell(page, 0, 'Qté'), '5');
+  await change(cell(page, 0, 'Qté'), '5');
   await eventually(async () => assert.equal((await books(page)).docs[1].lignes[0].q, 5));
+  // Straight from the date typed to the button: the click is not lost and takes the date.
+  await field(main(page), 'Date').focus();
+  await typeDate(page, `${YEAR}-06-15`);
   assert.equal(await press(page, 'Valider'), `Avoir client validé(e) : AV-${YEAR}-0001`);
   await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer'));
   assert.deepEqual((await totals(page))[0].slice(-3), [['Total TTC', '39,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '39,00']]);
@@ -516,7 +525,6 @@ async function keyed(page, steps) {
 
 test('an invoice keyed with the keyboard alone: Tab follows the fields and the lines, Enter in the rate opens the next line, and what is typed stays', async (t) => {
   const page = await openList(t, shop(), 'factures');
-  await dateOrder(page);
   await button(main(page), 'Nouveau : facture').focus();
   await page.keyboard.press('Enter');
   await eventually(async () => assert.equal(await page.title(), 'Document · Varnok Compta'));
@@ -795,7 +803,7 @@ test('a number that does not read as a whole is refused and stays as typed, a re
     assert.equal(await heading(page), `Facture ${draft}`);
     assert.equal(await stored(page), before, message);
   }
-  await key(field(main(page), 'Motif fiscal de la TVA nulle'), 'Exonération, article 91 du CGI');
+  await change(field(main(page), 'Motif fiscal de la TVA nulle'), 'Exonération, article 91 du CGI');
   await eventually(async () => assert.equal((await books(page)).docs[0].motifTVA, 'Exonération, article 91 du CGI'));
   assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
   assert.deepEqual(faults(page, [SAISIE, 'Tiers obligatoire.', 'Motif fiscal']), []);
