@@ -240,8 +240,23 @@ let enAttente = false;
 function planifier() {
   if (enAttente) return;
   enAttente = true;
+  attendre();
+}
+
+// Keys that reach the next field before the redraw would be lost with the field it replaces:
+// then the redraw waits until that field too is left (its own change comes first).
+let tapeDepuis = false;
+const tapeDans = (el) => tapeDepuis && $('#main').contains(el) && typeof el.defaultValue === 'string' && el.value !== el.defaultValue;
+
+function attendre() {
+  tapeDepuis = false;
   const lancerDessin = () => {
     if (!enAttente) return;
+    const el = document.activeElement;
+    if (tapeDans(el)) {
+      el.addEventListener('focusout', attendre, { once: true });
+      return;
+    }
     enAttente = false;
     apresClic = null;
     dessiner();
@@ -313,6 +328,7 @@ function dessiner() {
   if (!construit) {
     shell();
     suivrePointeur();
+    document.addEventListener('input', () => { tapeDepuis = true; }, true);
     construit = true;
   }
   menu();
