@@ -616,6 +616,24 @@ test('on a supplier invoice the focus stays where Tab takes it after a discount 
   assert.deepEqual(faults(page), []);
 });
 
+test('keys typed at once after Tab, before the editor is drawn again, reach the next field and stay', async (t) => {
+  const state = shop(() => doc('facture', { draft: true, lignes: [{ des: '', q: 1, pu: 0 }] }));
+  const page = await openList(t, state, 'factures');
+  await main(page).locator('tbody tr').first().click();
+  await eventually(async () => assert.match(await heading(page), /^Facture Brouillon/));
+  for (let i = 1; i <= 10; i++) {
+    await typeIn(cell(page, 0, 'Désignation'), `Pose ${i}`);
+    await page.keyboard.press('Tab');
+    await page.keyboard.type(`${10 * i},5`);
+    await page.keyboard.press('Tab');
+    await eventually(async () => {
+      const [line] = (await books(page)).docs[0].lignes;
+      assert.deepEqual([line.des, line.q, await cell(page, 0, 'Qté').inputValue(), await focused(page)], [`Pose ${i}`, 10 * i + 0.5, `${10 * i},5`, '1 PU HT']);
+    });
+  }
+  assert.deepEqual(faults(page), []);
+});
+
 // --- The lists ------------------------------------------------------------------------------------
 
 // Invoices of two years in every payment status, quotes in their states (the only document of
