@@ -462,7 +462,7 @@ test('a credit note made from an invoice is validated and refunded: the client i
   await createFrom(page, 'Créer : avoir client');
   await eventually(async () => assert.match(await heading(page), /^Avoir client Brouillon/));
   assert.deepEqual(await links(page), [`Issu de : Facture FA-${YEAR}-0001`, "Le stock a déjà été mouvementé par le document d'origine."]);
-  assert.deepEqual(await following(page).locator('.muted').first().textContent(), 'Pas de suite pour ce type de document.');
+  assert.equal(await following(page).locator('.muted').first().textContent(), 'Pas de suite pour ce type de document.');
   await change(cell(page, 0, 'Qté'), '5');
   await eventually(async () => assert.equal((await books(page)).docs[1].lignes[0].q, 5));
   // Straight from the date typed to the button: the click is not lost and takes the date.
