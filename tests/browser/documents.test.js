@@ -199,11 +199,13 @@ test('an invoice keyed from its list is validated under its final number, then l
   await changeDate(field(main(page), 'Date'), `${YEAR}-03-10`);
   await eventually(async () => assert.equal((await books(page)).docs[0].date, `${YEAR}-03-10`));
 
-  // One article from the list, one line typed by hand.
+  // One article by its reference, one line typed by hand.
   await button(main(page), '+ Ajouter une ligne').click();
   await eventually(async () => assert.equal(await lines(page).count(), 1));
-  await listBox(lines(page).nth(0), 'Article').selectOption({ label: 'CAB' });
-  await eventually(async () => assert.equal(await cell(page, 0, 'Désignation').inputValue(), 'Câble 2,5 mm²'));
+  assert.deepEqual(await main(page).locator(`datalist#${await cell(page, 0, 'Article').getAttribute('list')} option`)
+    .evaluateAll((os) => os.map((o) => [o.value, o.textContent])), [['Libre', ''], ['CAB', 'Câble 2,5 mm²'], ['POSE', 'Pose']]);
+  await change(cell(page, 0, 'Article'), 'CAB');
+  assert.equal(await cell(page, 0, 'Désignation').inputValue(), 'Câble 2,5 mm²');
   assert.deepEqual([await cell(page, 0, 'PU HT').inputValue(), await listBox(lines(page).nth(0), 'TVA').inputValue()], ['6,5', '20']);
   await change(cell(page, 0, 'Qté'), '12');
   await button(main(page), '+ Ajouter une ligne').click();
@@ -306,8 +308,9 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   await changeDate(field(main(page), 'Date'), `${YEAR}-05-12`);
   await change(field(main(page), 'N° facture fournisseur'), 'F-778');
   await button(main(page), '+ Ajouter une ligne').click();
-  await listBox(lines(page).nth(0), 'Article').selectOption({ label: 'CAB' });
-  await eventually(async () => assert.equal(await cell(page, 0, 'PU HT').inputValue(), '4', 'the purchase price'));
+  await change(cell(page, 0, 'Article'), 'cab');
+  assert.equal(await cell(page, 0, 'PU HT').inputValue(), '4', 'the purchase price');
+  assert.equal(await cell(page, 0, 'Article').inputValue(), 'CAB', 'the reference however it is typed');
   assert.equal(await cell(page, 0, 'Compte').getAttribute('placeholder'), '6111');
   await change(cell(page, 0, 'Qté'), '50');
   await button(main(page), '+ Ajouter une ligne').click();
@@ -547,8 +550,7 @@ test('an invoice keyed with the keyboard alone: Tab follows the fields and the l
     ['Shift+Tab', '1 Qté'],
     ['Shift+Tab', '1 Désignation'],
     ['Shift+Tab', '1 Article'],
-    ['ArrowDown', '1 Article'],
-    ['Tab', '1 Désignation'],
+    [{ text: 'CAB' }, '1 Désignation'],
     ['Tab', '1 Qté'],
     [{ text: '12' }, '1 PU HT'],
     ['Tab', '1 Remise %'],
@@ -573,8 +575,8 @@ test('an invoice keyed with the keyboard alone: Tab follows the fields and the l
     { art: '', des: 'Forfait pose', q: 2, pu: 750.5, rem: 10, tva: 10, cpt: '' },
   ]);
   const shown = (i) => Promise.all(['Article', 'Désignation', 'Qté', 'PU HT', 'Remise %', 'TVA']
-    .map((label) => (label === 'Article' || label === 'TVA' ? listBox(lines(page).nth(i), label) : cell(page, i, label)).inputValue()));
-  assert.deepEqual([await shown(0), await shown(1)], [['a1', 'Câble 2,5 mm²', '12', '6,5', '', '20'], ['', 'Forfait pose', '2', '750,5', '10', '10']]);
+    .map((label) => (label === 'TVA' ? listBox(lines(page).nth(i), label) : cell(page, i, label)).inputValue()));
+  assert.deepEqual([await shown(0), await shown(1)], [['CAB', 'Câble 2,5 mm²', '12', '6,5', '', '20'], ['', 'Forfait pose', '2', '750,5', '10', '10']]);
   assert.equal(await field(main(page), 'Remise globale %').inputValue(), '5');
 
   await button(main(page), 'Valider').focus();
@@ -793,12 +795,13 @@ test('a number that does not read as a whole is refused and stays as typed, a re
     [() => cell(page, 0, 'PU HT'), '1.500,5', '1 Remise %'],
     [() => cell(page, 0, 'Remise %'), '10 %', '1 TVA'],
     [() => field(main(page), 'Remise globale %'), '5%', '1 Article'],
+    [() => cell(page, 1, 'Article'), 'CABL', '2 Désignation', 'Article inconnu : CABL.'],
   ];
-  for (const [input, typed, next] of cases) {
+  for (const [input, typed, next, message = SAISIE] of cases) {
     const before = await stored(page);
     await clearToast(page);
     await key(input(), typed);
-    assert.equal(await toastText(page), SAISIE, typed);
+    assert.equal(await toastText(page), message, typed);
     assert.equal(await input().inputValue(), typed, 'what was typed stays');
     assert.equal(await focused(page), next, 'the focus went on');
     assert.equal(await stored(page), before, typed);
@@ -824,7 +827,7 @@ test('a number that does not read as a whole is refused and stays as typed, a re
   await change(field(main(page), 'Motif fiscal de la TVA nulle'), 'Exonération, article 91 du CGI');
   await eventually(async () => assert.equal((await books(page)).docs[0].motifTVA, 'Exonération, article 91 du CGI'));
   assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
-  assert.deepEqual(faults(page, [SAISIE, 'Tiers obligatoire.', 'Motif fiscal']), []);
+  assert.deepEqual(faults(page, [SAISIE, 'Article inconnu', 'Tiers obligatoire.', 'Motif fiscal']), []);
 });
 
 test('a draft is deleted after its question and the view goes back to its list, which still shows the year it was filtered by', async (t) => {
