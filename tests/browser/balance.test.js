@@ -53,8 +53,9 @@ test('accounts come by class in text order, balances on their side, with class a
 test('an account row opens the general ledger on that account and on the balance\'s period', async (t) => {
   const page = await openBooks(t, browser, { state: smallBooks(), hash: 'balance' });
   await page.getByLabel('Du', { exact: true }).fill(`${YEAR}-03-01`);
+  await page.getByLabel('Du', { exact: true }).blur();
   await eventually(async () => assert.deepEqual((await storedState(page)).prefs.pB, { du: `${YEAR}-03-01`, au: `${YEAR}-12-31` }));
-  assert.equal((await rowsOf(page.locator('#main'))).some((r) => r[0] === '1111'), false, 'the opening entry is out of the period');
+  await eventually(async () => assert.equal((await rowsOf(page.locator('#main'))).some((r) => r[0] === '1111'), false, 'the opening entry is out of the period'));
 
   await page.locator('#main tbody tr').filter({ hasText: 'Banques' }).click();
   await eventually(async () => assert.equal(await page.evaluate(() => location.hash), '#grandlivre'));

@@ -349,13 +349,17 @@ test('the period, search and journal filters choose the entries shown, and the t
   assert.deepEqual(await nums(), [`OD-${YEAR}-0099`, `BQ-${YEAR}-0001`, `VT-${YEAR}-0001`, `OD-${YEAR}-0001`]);
   assert.deepEqual([await du.inputValue(), await au.inputValue()], [`${YEAR}-01-01`, `${YEAR}-12-31`]);
 
+  // A date is drawn again once its field is left (Tab inside it only goes to its next part).
   await au.fill(`${YEAR}-08-31`);
+  await au.blur();
   await eventually(async () => assert.deepEqual((await prefs()).pE, { du: `${YEAR}-01-01`, au: `${YEAR}-08-31` }));
-  assert.equal(await subtitleOf(page), '3 écriture(s) · débit 2 501,00 DH · crédit 2 501,00 DH');
+  await eventually(async () => assert.equal(await subtitleOf(page), '3 écriture(s) · débit 2 501,00 DH · crédit 2 501,00 DH'));
   await du.fill(`${YEAR}-06-10`);
+  await du.blur();
   await eventually(async () => assert.deepEqual((await prefs()).pE, { du: `${YEAR}-06-10`, au: `${YEAR}-08-31` }));
-  assert.deepEqual(await nums(), [`BQ-${YEAR}-0001`, `VT-${YEAR}-0001`]);
+  await eventually(async () => assert.deepEqual(await nums(), [`BQ-${YEAR}-0001`, `VT-${YEAR}-0001`]));
   await du.fill('');
+  await du.blur();
   await eventually(async () => assert.equal(await du.inputValue(), `${YEAR}-01-01`));
   assert.deepEqual(await nums(), [`BQ-${YEAR}-0001`, `VT-${YEAR}-0001`, `OD-${YEAR}-0001`]);
 

@@ -35,10 +35,14 @@ test('each account of the period has its card, in text order, lines by date with
     ['Date', 'Jnl', 'N°', 'Libellé', 'Débit', 'Crédit', 'Solde', 'Lettre']);
 
   // A later start leaves out what came before: the balance starts again at 0.
+  // A date is drawn again once its field is left (Tab inside it only goes to its next part).
   await page.getByLabel('Du', { exact: true }).fill(`${YEAR}-04-01`);
+  await page.getByLabel('Du', { exact: true }).blur();
   await eventually(async () => assert.deepEqual((await prefs(page)).pG, { du: `${YEAR}-04-01`, au: `${YEAR}-12-31` }));
-  const bank = (await ledgerCards(page)).find((c) => c.title.startsWith('5141'));
-  assert.deepEqual(bank.rows.map((r) => r[6]), ['-20,00', '-50,00', '1 150,00']);
+  await eventually(async () => {
+    const bank = (await ledgerCards(page)).find((c) => c.title.startsWith('5141'));
+    assert.deepEqual(bank.rows.map((r) => r[6]), ['-20,00', '-50,00', '1 150,00']);
+  });
   assert.deepEqual(faults(page), []);
 });
 
