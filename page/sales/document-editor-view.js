@@ -24,9 +24,14 @@ import { tauxProposes } from '../stock/articles-view.js';
 import { docHTML } from './document-print.js';
 import { CLIENT, FOURNISSEUR } from './tiers.js';
 
-// A number typed in a field, refused unless it reads as a whole.
-function nombre(texte, refus = SAISIE_INVALIDE) {
+// A number typed in a field, refused unless it reads as a whole; the field refused is marked,
+// and the focus goes back to it.
+function nombre(texte, el, refus = SAISIE_INVALIDE) {
   const x = numSaisi(texte);
+  if (Number.isNaN(x)) {
+    el?.setAttribute('aria-invalid', 'true');
+    el?.focus();
+  }
   exige(!Number.isNaN(x), refus);
   return x;
 }
@@ -36,7 +41,7 @@ const fige = (verrou) => (verrou ? ' disabled' : '');
 // One control of the form, tied to the document field it changes.
 function champs(d, T, verrou) {
   const changer = (champ, lire = (v) => v) => act((el) => {
-    modifierDoc(d, champ, lire(el.value));
+    modifierDoc(d, champ, lire(el.value, el));
     save();
     if (el.type === 'date') routeEnQuittant(el);
     else route();
@@ -60,11 +65,11 @@ function champs(d, T, verrou) {
     + (T.st ? select('État', 'etat', d.etat, T.st.includes(d.etat) ? T.st : [d.etat, ...T.st], false) : '')
     + select('Section analytique', 'sec', d.sec, optsSec())
     // A rate of 0 is shown: an empty field means a rate still to confirm.
-    + (T.compta && !vente ? num_('TVA récupérable (%)', 'recup', d.recup === 0 ? '0' : d.recup ?? '', (v) => (v.trim() === '' ? null : nombre(v, 'Pourcentage de TVA récupérable invalide.')), ' placeholder="100 à confirmer"') : '')
+    + (T.compta && !vente ? num_('TVA récupérable (%)', 'recup', d.recup === 0 ? '0' : d.recup ?? '', (v, el) => (v.trim() === '' ? null : nombre(v, el, 'Pourcentage de TVA récupérable invalide.')), ' placeholder="100 à confirmer"') : '')
     + (T.compta && vente ? select('Mode de paiement prévu', 'modePrevu', d.modePrevu ?? '', [['', 'Choisir'], ...MODES]) : '')
     + (T.compta && vente ? texte('Référence de paiement', 'refPaiement', d.refPaiement) : '')
     + (zero ? texte('Motif fiscal de la TVA nulle', 'motifTVA', d.motifTVA) : '')
-    + num_('Remise globale %', 'remise', d.remise, (v) => nombre(v))
+    + num_('Remise globale %', 'remise', d.remise, nombre)
     + nouveauTiers + '</div></div>';
 }
 
@@ -84,14 +89,14 @@ function lignes(d, T, verrou) {
   const refs = '<datalist id="dl-art"><option value="Libre"></option>'
     + (D().articles ?? []).map((a) => `<option value="${esc(a.ref)}">${esc(a.nom)}</option>`).join('') + '</datalist>';
   const refDe = (l) => art(l.art)?.ref ?? '';
-  const onChange = (i, champ, lire = (v) => v) => act((el) => { modifierLigne(d, i, champ, lire(el.value)); save(); route(); });
+  const onChange = (i, champ, lire = (v) => v) => act((el) => { modifierLigne(d, i, champ, lire(el.value, el)); save(); route(); });
   const options = (opts, v) => opts.map(([val, lab]) => `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`).join('');
   const dernier = vente ? 'tva' : 'cpt';
   const suivante = act((el) => ligneSuivante(d, el));
   const rows = d.lignes.map((l, i) => {
     const k = (f) => ` data-f="l${i}-${f}"${f === dernier ? ` data-k="${suivante}"` : ''}${fige(verrou)}`;
-    const nb = (f) => champNombre(f, l[f], `${k(f)} aria-label="${esc({ q: 'Qté', pu: 'PU HT', rem: 'Remise %' }[f])}" data-c="${onChange(i, f, (v) => nombre(v))}"`);
-    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" value="${esc(refDe(l))}" data-c="${act((el) => { choisirArticle(d, i, articleTape(el.value)); save(); route(); })}"${k('art')}></td>`
+    const nb = (f) => champNombre(f, l[f], `${k(f)} aria-label="${esc({ q: 'Qté', pu: 'PU HT', rem: 'Remise %' }[f])}" data-c="${onChange(i, f, nombre)}"`);
+    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" value="${esc(refDe(l))}" data-c="${act((el) => { choisirArticle(d, i, articleTape(el)); save(); route(); })}"${k('art')}></td>`
       + `<td><input aria-label="Désignation" value="${esc(l.des)}" data-c="${onChange(i, 'des')}"${k('des')}></td>`
       + `<td>${nb('q')}</td><td>${nb('pu')}</td><td>${nb('rem')}</td>`
       + `<td><select aria-label="TVA" data-c="${onChange(i, 'tva', num)}"${k('tva')}>${options(tauxProposes(num(l.tva)), num(l.tva))}</select></td>`
@@ -107,27 +112,36 @@ function lignes(d, T, verrou) {
   const cols = `<colgroup>${largeurs.map((w) => (w ? `<col style="width:${w}">` : '<col>')).join('')}</colgroup>`;
   return `<div class="card"><div class="scroll"><table class="tbl lines stk docl">${cols}<thead><tr>` + entete + '</tr></thead>'
     + `<tbody>${rows.join('')}</tbody></table></div>${refs}${vente ? '' : dlist()}`
-    + (verrou ? '' : `<p><button type="button" data-f="ajouter" data-a="${act(() => { ajouterLigne(d); save(); route(); })}">+ Ajouter une ligne</button></p>`)
+    + (verrou ? '' : `<p><button type="button" data-f="ajouter" data-a="${act(() => ajouterEtAller(d))}">+ Ajouter une ligne</button></p>`)
     + '</div>';
 }
 
 // The article a line's reference names: none for "Libre" or an empty field.
-function articleTape(texte) {
-  const ref = texte.trim().toLowerCase();
+function articleTape(el) {
+  const ref = el.value.trim().toLowerCase();
   if (!ref || ref === 'libre') return '';
   const a = (D().articles ?? []).find((x) => String(x.ref).trim().toLowerCase() === ref);
-  exige(a, `Article inconnu : ${texte.trim()}.`);
+  if (!a) {
+    el.setAttribute('aria-invalid', 'true');
+    el.focus();
+  }
+  exige(a, `Article inconnu : ${el.value.trim()}.`);
   return a.id;
 }
 
-// Enter in a line's last field keeps what was typed, adds the next line and goes to it.
-function ligneSuivante(d, el) {
-  el.blur();
+// A new line, with the focus in its first field.
+function ajouterEtAller(d) {
   ajouterLigne(d);
   save();
   route();
   const n = documentDe(d).lignes.length - 1;
   document.querySelector(`[data-f="l${n}-art"]`)?.focus();
+}
+
+// Enter in a line's last field keeps what was typed, adds the next line and goes to it.
+function ligneSuivante(d, el) {
+  el.blur();
+  ajouterEtAller(d);
 }
 
 function blocTotaux(d, T) {

@@ -542,8 +542,13 @@ test('an invoice keyed with the keyboard alone: Tab follows the fields and the l
     ['Tab', 'Référence de paiement'],
     [{ text: 'VIR-0310' }, 'Remise globale %'],
     [{ text: '5' }, '+ Ajouter une ligne'],
-    ['Enter', '+ Ajouter une ligne'],
-    ['Shift+Tab', '1 Supprimer la ligne'],
+    ['Enter', '1 Article'],
+    ['Tab', '1 Désignation'],
+    ['Tab', '1 Qté'],
+    ['Tab', '1 PU HT'],
+    ['Tab', '1 Remise %'],
+    ['Tab', '1 TVA'],
+    ['Tab', '1 Supprimer la ligne'],
     ['Shift+Tab', '1 TVA'],
     ['Shift+Tab', '1 Remise %'],
     ['Shift+Tab', '1 PU HT'],
@@ -790,20 +795,22 @@ test('a number that does not read as a whole is refused and stays as typed, a re
   assert.deepEqual(await listBox(lines(page).nth(1), 'TVA').locator('option').allTextContents(), ['20%', '10%', '0%', '14%'], 'the line keeps its own rate');
   assert.equal(await listBox(lines(page).nth(1), 'TVA').inputValue(), '14');
 
+  // The focus comes back to the field refused, marked invalid.
   const cases = [
-    [() => cell(page, 0, 'Qté'), '2 u', '1 PU HT'],
-    [() => cell(page, 0, 'PU HT'), '1.500,5', '1 Remise %'],
-    [() => cell(page, 0, 'Remise %'), '10 %', '1 TVA'],
-    [() => field(main(page), 'Remise globale %'), '5%', '1 Article'],
-    [() => cell(page, 1, 'Article'), 'CABL', '2 Désignation', 'Article inconnu : CABL.'],
+    [() => cell(page, 0, 'Qté'), '2 u', '1 Qté'],
+    [() => cell(page, 0, 'PU HT'), '1.500,5', '1 PU HT'],
+    [() => cell(page, 0, 'Remise %'), '10 %', '1 Remise %'],
+    [() => field(main(page), 'Remise globale %'), '5%', 'Remise globale %'],
+    [() => cell(page, 1, 'Article'), 'CABL', '2 Article', 'Article inconnu : CABL.'],
   ];
-  for (const [input, typed, next, message = SAISIE] of cases) {
+  for (const [input, typed, back, message = SAISIE] of cases) {
     const before = await stored(page);
     await clearToast(page);
     await key(input(), typed);
     assert.equal(await toastText(page), message, typed);
     assert.equal(await input().inputValue(), typed, 'what was typed stays');
-    assert.equal(await focused(page), next, 'the focus went on');
+    assert.equal(await focused(page), back, 'the focus came back');
+    assert.equal(await input().getAttribute('aria-invalid'), 'true', typed);
     assert.equal(await stored(page), before, typed);
   }
   assert.deepEqual((await books(page)).docs[0].lignes.map((l) => [l.q, l.pu, l.rem]), [[3, 100, 0], [1, 100, 0]]);
