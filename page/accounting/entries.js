@@ -3,6 +3,7 @@
 import { r2, cents, dh, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit, jourReel } from './posting.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
@@ -52,12 +53,9 @@ export function compteConnu(c) {
 export const LECTURE_SEULE = 'Écriture automatique ou clôturée en lecture seule.';
 export const INTROUVABLE = 'Écriture introuvable : elle a été supprimée entre-temps.';
 
-// The stored entry a form or a row stands for: the very record when it is still in the books,
-// else (after an action was put back, which renews every record) the entry with its
-// identifier, which no other entry holds.
+// The stored entry a form or a row stands for.
 export function ecritureDe(ref) {
-  const ecr = D().ecr;
-  const e = ecr.includes(ref) ? ref : ecr.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  const e = recordDe(D().ecr, ref);
   exige(e, INTROUVABLE);
   return e;
 }

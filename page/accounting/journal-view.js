@@ -3,7 +3,7 @@
 import { esc, fmt, fmtNonNul, dh, dfr, today, cents, numSaisi } from '../frame/values.js';
 import { S, D, SOC, save } from '../frame/state.js';
 import {
-  act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table, champNombre,
+  act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table, champNombre, options,
 } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { JOURNAUX, compteLib } from './chart.js';
@@ -30,8 +30,7 @@ function consulter(e) {
 
 // A journal code that the table does not know (an older or hand-edited store) is offered as
 // it is, so that saving the form never moves the entry to another journal.
-const optionsJournal = (j) => (Object.hasOwn(JOURNAUX, j) ? '' : `<option value="${esc(j)}" selected>${esc(j)}</option>`)
-  + Object.entries(JOURNAUX).map(([k, nom]) => `<option value="${k}"${k === j ? ' selected' : ''}>${esc(nom)}</option>`).join('');
+const optionsJournal = (j) => options([...(Object.hasOwn(JOURNAUX, j) ? [] : [j]), ...Object.entries(JOURNAUX)], j);
 
 // What the account typed names: its label, a third party's name, or a warning.
 function nomCompte(c) {
@@ -41,7 +40,7 @@ function nomCompte(c) {
 }
 
 function ligneForm(l) {
-  const sec = optsSec().map(([v, n]) => `<option value="${esc(v)}"${v === (l.sec ?? '') ? ' selected' : ''}>${esc(n)}</option>`).join('');
+  const sec = options(optsSec(), l.sec);
   const nom = nomCompte(l.c);
   return `<tr data-ligne><td><input name="c" list="dl-c" value="${esc(l.c)}" aria-label="Compte"${nom.connu ? '' : ' aria-invalid="true"'}>`
     + `<small class="nomc${nom.connu ? ' muted' : ' red'}" data-nom-compte>${esc(nom.texte)}</small></td>`
@@ -226,9 +225,8 @@ function vueEcritures() {
   const t = totauxJournal(entrees);
   const chercher = act((el) => { S.prefs.jQuery = el.value.trim(); route(); });
   const journal = act((el) => { S.prefs.jE = el.value; save(); route(); });
-  const selectJournal = `<select aria-label="Journal" data-c="${journal}"><option value="">Tous les journaux</option>`
-    + Object.entries(JOURNAUX).map(([k, n]) => `<option value="${k}"${k === S.prefs.jE ? ' selected' : ''}>${esc(`${k} · ${n}`)}</option>`).join('')
-    + '</select>';
+  const selectJournal = `<select aria-label="Journal" data-c="${journal}">`
+    + `${options([['', 'Tous les journaux'], ...Object.entries(JOURNAUX).map(([k, n]) => [k, `${k} · ${n}`])], S.prefs.jE)}</select>`;
   const entete = '<tr><th>Date</th><th>N°</th><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th></tr>';
   const montant = (x) => `<span class="nw">${esc(dh(x))}</span>`;
   const ecart = cents(t.d) !== cents(t.cr) ? ` · ÉCART ${montant(t.d - t.cr)}` : '';

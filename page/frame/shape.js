@@ -98,6 +98,12 @@ export function table(nom, vide = false) {
   };
 }
 
+// The stored record a screen stands for: the very record when it is still in the list, else
+// (once an action was put back, or replaced the record) the one with its identifier, which no
+// other record holds; nothing when it is gone. `ref` is a record or an identifier.
+export const recordDe = (liste, ref) => (liste.includes(ref) ? ref
+  : liste.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id)));
+
 // Records whose `id` another record already holds get a fresh one: every lookup by `id` then
 // finds the record that was meant.
 export function idsUniques(records, n, fresh) {

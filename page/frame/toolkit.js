@@ -224,6 +224,9 @@ const option = (o, v) => {
   return `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`;
 };
 
+// The options of a selection list, each a plain value or a pair of value and label, `v` selected.
+export const options = (opts, v) => opts.map((o) => option(o, v)).join('');
+
 // A number field is a text field: a number input would drop the decimal comma and the
 // blanks the user types ("12,5" would read 125). readF reads it and refuses what is not a
 // number as a whole, with `refus` (the amount message by default).
@@ -233,7 +236,7 @@ export const champNombre = (n, v, attrs = '', refus = '') =>
 export function fld(l, n, v, t = 'text', o = {}) {
   const name = `name="${esc(n)}"`;
   let ctl;
-  if (t === 'select') ctl = `<select ${name}>${(o.opts ?? []).map((x) => option(x, v)).join('')}</select>`;
+  if (t === 'select') ctl = `<select ${name}>${options(o.opts ?? [], v)}</select>`;
   else if (t === 'textarea') ctl = `<textarea ${name}>${esc(v)}</textarea>`;
   else if (t === 'number') ctl = champNombre(n, v, '', o.refus);
   else ctl = `<input type="${esc(t)}" ${name} value="${esc(v)}"${o.list ? ` list="${esc(o.list)}"` : ''}>`;

@@ -6,7 +6,7 @@ import { esc, fmt, dh, dfr, num, numSaisi, SAISIE_INVALIDE } from '../frame/valu
 import { S, D, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import {
-  act, ask, fld, table, tag, toast, imprimer, optsTiers, optsSec, dlist, champNombre,
+  act, ask, table, tag, toast, imprimer, optsTiers, optsSec, dlist, champNombre, options,
 } from '../frame/toolkit.js';
 import { V, head, route, routeEnQuittant, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
@@ -48,10 +48,7 @@ function champs(d, T, verrou) {
   });
   const attr = (f, v, verrouille = true) => ` data-f="${f}" data-c="${changer(f, v)}"${fige(verrouille && verrou)}`;
   const select = (l, f, v, opts, verrouille = true, lire) => `<label><span>${esc(l)}</span><select name="${f}"${attr(f, lire, verrouille)}>`
-    + opts.map((o) => {
-      const [val, lab] = Array.isArray(o) ? o : [o, o];
-      return `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`;
-    }).join('') + '</select></label>';
+    + `${options(opts, v)}</select></label>`;
   const texte = (l, f, v, type = 'text', verrouille = true, extra = '') => `<label><span>${esc(l)}</span><input type="${type}" name="${f}" value="${esc(v ?? '')}"${extra}${attr(f, undefined, verrouille)}></label>`;
   const num_ = (l, f, v, lire, extra = '') => `<label><span>${esc(l)}</span>${champNombre(f, v, `${extra}${attr(f, lire)}`)}</label>`;
   const vente = T.s === 'V';
@@ -90,7 +87,6 @@ function lignes(d, T, verrou) {
     + (D().articles ?? []).map((a) => `<option value="${esc(a.ref)}">${esc(a.nom)}</option>`).join('') + '</datalist>';
   const refDe = (l) => art(l.art)?.ref ?? '';
   const onChange = (i, champ, lire = (v) => v) => act((el) => { modifierLigne(d, i, champ, lire(el.value, el)); save(); route(); });
-  const options = (opts, v) => opts.map(([val, lab]) => `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`).join('');
   const dernier = vente ? 'tva' : 'cpt';
   const suivante = act((el) => ligneSuivante(d, el));
   const rows = d.lignes.map((l, i) => {

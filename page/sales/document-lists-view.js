@@ -2,7 +2,7 @@
 
 import { esc, fmt, dh, dfr, r2, ordreTexte } from '../frame/values.js';
 import { S, D, save } from '../frame/state.js';
-import { act, table, tag, exportBtn } from '../frame/toolkit.js';
+import { act, table, tag, exportBtn, options } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { DT, totaux, payeDoc, resteDoc, statutDoc, tiersOf } from './documents.js';
 import { nouveauDoc } from './lifecycle.js';
@@ -51,14 +51,13 @@ function barreFiltres(type, rows) {
     save();
     route();
   });
-  const options = (liste, v, tout) => `<option value="">${esc(tout)}</option>`
-    + liste.map((x) => `<option value="${esc(x)}"${x === v ? ' selected' : ''}>${esc(x)}</option>`).join('');
+  const liste = (valeurs, v, tout) => options([['', tout], ...valeurs], v);
   const somme = (k) => r2(rows.reduce((s, r) => s + k(r), 0));
   const reste = DT[type].compta ? ` · reste <span class="nw">${esc(dh(somme((r) => r.reste)))}</span>` : '';
   // A chosen year that no document has any more is still offered: the list says what it shows.
   const ans = f.y && !annees().includes(f.y) ? [...annees(), f.y].sort().reverse() : annees();
-  return `<div class="bar"><select aria-label="Année" data-f="annee" data-c="${changer('y')}">${options(ans, f.y, 'Toutes les années')}</select>`
-    + `<select aria-label="État" data-f="etat" data-c="${changer('st')}">${options(statutsDe(type), f.st, 'Tous les états')}</select>`
+  return `<div class="bar"><select aria-label="Année" data-f="annee" data-c="${changer('y')}">${liste(ans, f.y, 'Toutes les années')}</select>`
+    + `<select aria-label="État" data-f="etat" data-c="${changer('st')}">${liste(statutsDe(type), f.st, 'Tous les états')}</select>`
     + `<span class="muted">${rows.length} document(s) · <span class="nw">${esc(dh(somme((r) => r.t.ttc)))}</span> TTC${reste}</span></div>`;
 }
 

@@ -5,6 +5,7 @@
 import { r2, num, uid, today, addDays } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 import { post, unpost, seq, dateOuverte } from '../accounting/posting.js';
 import { DT, typeDe, signe, ligneHT, totaux, tiersOf, art } from './documents.js';
 import { ajouterMouvement, BIEN, SERVICE } from '../stock/articles.js';
@@ -22,10 +23,9 @@ const echeance = (date, t) => addDays(date, num(t?.delai) || 30);
 const source = (id) => `doc:${id}`;
 const aBouge = (id) => (D().mvts ?? []).some((m) => m.src === source(id));
 
-// The stored document a screen stands for: the same record, else the one with its identifier.
+// The stored document a screen stands for.
 export function documentDe(ref) {
-  const docs = D().docs ?? [];
-  const d = docs.includes(ref) ? ref : docs.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  const d = recordDe(D().docs ?? [], ref);
   exige(d, 'Document introuvable : il a été supprimé entre-temps.');
   return d;
 }

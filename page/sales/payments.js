@@ -1,9 +1,10 @@
 // Payments of invoices and credit notes, one at a time or grouped for several invoices of one
 // third party, with their treasury entries on BQ or CA.
 
-import { r2, cents, dh, uid, num } from '../frame/values.js';
+import { r2, cents, dh, uid, num, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 import { post, unpost, dateOuverte, verrouLien, trace } from '../accounting/posting.js';
 import { typeDe, signe, resteDoc, tiersOf } from './documents.js';
 import { tresoCompte, journalDe } from '../treasury/banks.js';
@@ -27,9 +28,7 @@ export function comptabiliserPaiement(d, p) {
   return post(journalDe(b), p.date, lib, d.num, lignes, `pay:${p.id}`);
 }
 
-// The stored document a dialog stands for: the same record, else the one with its identifier;
-// nothing when it is gone.
-const stocke = (ref) => D().docs.find((x) => x === ref) ?? D().docs.find((x) => x.id === ref?.id);
+const stocke = (ref) => recordDe(D().docs, ref);
 
 // An amount of at most two decimals, above 0 and not above `plafond`, compared in centimes.
 const montantPermis = (m, plafond) => m > 0 && m === r2(m) && cents(m) <= cents(plafond);
@@ -64,7 +63,7 @@ export function supprimerPaiement(ref, p) {
 // more than one, in the order of their oldest.
 export function ouverts(type) {
   const docs = D().docs.filter((d) => d.type === type && d.etat === 'Validé' && resteDoc(d) > 0)
-    .map((d, i) => [d, i]).sort(([a, i], [b, j]) => (a.date < b.date ? -1 : a.date > b.date ? 1 : i - j)).map(([d]) => d);
+    .sort((a, b) => ordreTexte(a.date, b.date));
   const compte = new Map();
   for (const d of docs) compte.set(d.tiers, (compte.get(d.tiers) ?? 0) + 1);
   const tiers = [...new Set(docs.map((d) => d.tiers))].filter((id) => compte.get(id) > 1);

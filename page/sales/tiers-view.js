@@ -16,7 +16,10 @@ const TITRES = { [CLIENT]: 'Clients', [FOURNISSEUR]: 'Fournisseurs' };
 function tableHistorique(t) {
   const docs = historique(t);
   if (!docs.length) return '';
-  const ouvrir = Object.hasOwn(V, 'doc') ? (d) => { fermerDialogues(); go('doc', d.id); } : undefined;
+  const ouvrir = (d) => {
+    fermerDialogues();
+    go('doc', d.id);
+  };
   return '<h3>Historique</h3>' + table([
     { l: 'Document', f: libelleDoc },
     { l: 'Date', f: (d) => dfr(d.date) },
@@ -72,11 +75,16 @@ function listeTiers(type) {
   const client = type === CLIENT;
   const csv = [
     { l: 'Code', k: 'code' }, { l: 'Nom', k: 'nom' }, { l: 'ICE', k: 'ice' }, { l: 'IF', k: 'if_' }, { l: 'Adresse', k: 'adresse' },
-    { l: 'Ville', k: 'ville' }, { l: 'Téléphone', k: 'tel' }, { l: 'E-mail', k: 'email' }, { l: 'Solde', x: (t) => soldes()(t.id).solde },
+    { l: 'Ville', k: 'ville' }, { l: 'Téléphone', k: 'tel' }, { l: 'E-mail', k: 'email' }, { l: 'Solde', k: 'solde' },
   ];
+  // The balances are worked out once for the whole export.
+  const aExporter = () => {
+    const deTous = soldes();
+    return tiersDuType(type).map((t) => ({ ...t, solde: deTous(t.id).solde }));
+  };
   return head(TITRES[type], `${liste.length} fiche(s)`,
     `<button type="button" class="p" data-a="${act(() => editTiers(type))}">Nouveau ${esc(type.toLowerCase())}</button>`
-    + exportBtn(TITRES[type], () => tiersDuType(type), csv))
+    + exportBtn(TITRES[type], aExporter, csv))
     + table([
       { l: 'Code', k: 'code' }, { l: 'Nom', k: 'nom' }, { l: 'Ville', k: 'ville' }, { l: 'ICE', k: 'ice' },
       { l: `${client ? 'CA' : 'Achats'} ${y} HT`, n: 1, f: (t) => fmt(de(t.id).ca) },

@@ -4,6 +4,7 @@
 import { r2, num, uid, ordreTexte } from '../frame/values.js';
 import { D, SOC, exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 import { DT, typeDe, signe, totaux, resteDoc } from './documents.js';
 
 export const CLIENT = 'Client';
@@ -24,10 +25,9 @@ export function tiersNeuf(type) {
   };
 }
 
-// The stored third party a dialog stands for: the same record, else the one with its identifier.
+// The stored third party a dialog stands for.
 export function tiersDe(ref) {
-  const liste = D().tiers ?? [];
-  const t = liste.includes(ref) ? ref : liste.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  const t = recordDe(D().tiers ?? [], ref);
   exige(t, 'Tiers introuvable : il a été supprimé entre-temps.');
   return t;
 }
@@ -73,8 +73,9 @@ export function soldes() {
   };
 }
 
-// The third party's most recent documents of any type, newest first.
+// The third party's most recent documents of any type, newest first; of one date, the one made
+// last first (the sort is stable).
 export const historique = (t, n = 15) => documentsDe(t)
-  .map((d, i) => [d, i]).sort(([a, i], [b, j]) => ordreTexte(b.date, a.date) || j - i).slice(0, n).map(([d]) => d);
+  .reverse().sort((a, b) => ordreTexte(b.date, a.date)).slice(0, n);
 
 export const libelleDoc = (d) => `${DT[d.type]?.l ?? d.type} ${d.num}`;

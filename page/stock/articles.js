@@ -4,6 +4,7 @@
 import { r2, num, uid, today, ordreTexte } from '../frame/values.js';
 import { S, D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 
 export const BIEN = 'Bien';
 export const SERVICE = 'Service';
@@ -18,10 +19,8 @@ export const articlesStockes = () => (D().articles ?? []).filter(estStocke);
 // Stock value at purchase price, services left out.
 export const valeurStock = () => r2(articlesStockes().reduce((s, a) => s + num(a.stock) * num(a.pa), 0));
 
-// The stored article a dialog stands for: the same record, else the one with its identifier.
 export function articleDe(ref) {
-  const liste = D().articles ?? [];
-  const a = liste.includes(ref) ? ref : liste.find((x) => x.id === (typeof ref === 'string' ? ref : ref?.id));
+  const a = recordDe(D().articles ?? [], ref);
   exige(a, 'Article introuvable : il a été supprimé entre-temps.');
   return a;
 }
@@ -58,9 +57,8 @@ export function supprimerArticle(a) {
 
 // Movements by date, newest first; those of one date in the order they were recorded.
 export function mouvementsRecents(filtre = () => true) {
-  const liste = (D().mvts ?? []).map((m, i) => [m, i]).filter(([m]) => filtre(m));
-  liste.sort(([a, i], [b, j]) => ordreTexte(b.date, a.date) || i - j);
-  return liste.map(([m]) => m);
+  // The sort is stable: a date's movements keep their order.
+  return (D().mvts ?? []).filter(filtre).sort((a, b) => ordreTexte(b.date, a.date));
 }
 
 // An entry or exit typed by hand: neither the purchase price nor the books change.

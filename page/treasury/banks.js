@@ -4,6 +4,7 @@
 import { r2, num, uid, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 import { post } from '../accounting/posting.js';
 
 // The treasury account of an id, else the company's first one.
@@ -17,10 +18,8 @@ export const journalDe = (b) => (String(b?.c ?? '').startsWith('516') ? 'CA' : '
 
 const CLASSE5 = /^5\d{3,7}$/;
 
-// The stored treasury account a dialog stands for: the same record, else the one with its id.
 function banqueDe(ref) {
-  const liste = D().banques;
-  const b = liste.includes(ref) ? ref : liste.find((x) => x.id === ref?.id);
+  const b = recordDe(D().banques, ref);
   exige(b, 'Compte de trésorerie introuvable.');
   return b;
 }

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launch, open, KEY, storedState, toastText, dialog, reloadWith, eventually,
+  launch, open, storedState, toastText, dialog, eventually,
 } from './harness.js';
 import { openView, menuLinks, switcher, newAccount, subtitle, column } from './steps.js';
 

@@ -1,6 +1,6 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { KEY, S, D, SOC, save, ErreurSauvegarde } from '../../../page/frame/state.js';
+import { KEY, D, SOC, save, ErreurSauvegarde } from '../../../page/frame/state.js';
 import { exige, toutOuRien } from '../../../page/frame/actions.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { post } from '../../../page/accounting/posting.js';

@@ -6,7 +6,7 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { totaux } from '../../../page/sales/documents.js';
 import {
   nouveauDoc, modifierDoc, ajouterLigne, modifierLigne, choisirArticle, supprimerLigne, transformer, supprimerDoc, valider,
-  validerDoc, compteLigne, tvaAchat, estVerrouille, VERROUILLE,
+  validerDoc, compteLigne, tvaAchat, estVerrouille,
 } from '../../../page/sales/lifecycle.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
