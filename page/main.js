@@ -4,6 +4,8 @@
 import './subsystems.js';
 import { demarrer } from './frame/shell.js';
 import './frame/dashboard-view.js';
+import './frame/settings-view.js';
+import './frame/backup-view.js';
 import './accounting/journal-view.js';
 import './accounting/ledger-view.js';
 import './accounting/trial-balance-view.js';

@@ -1,8 +1,8 @@
-// Hands the frame what every subsystem keeps in a company's dataset, and the state a first
-// start opens on. Imported by the page's entry and by the tests.
+// Hands the frame what every subsystem keeps in a company's dataset, the company's CSV
+// exports, and the state a first start opens on. Imported by the page's entry and by the tests.
 
 import { demarrerAvec } from './frame/state.js';
-import { etatDeDepart } from './frame/sample.js';
+import { demo } from './frame/sample.js';
 import './accounting/dataset.js';
 import './sales/dataset.js';
 import './stock/dataset.js';
@@ -10,5 +10,6 @@ import './treasury/dataset.js';
 import './payroll/dataset.js';
 import './assets/dataset.js';
 import './tax/dataset.js';
+import './exports.js';
 
-demarrerAvec(etatDeDepart);
+demarrerAvec(demo);

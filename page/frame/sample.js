@@ -1,8 +1,5 @@
-// The company a first start opens on, when nothing usable is stored.
+// The state a first start opens on, when nothing usable is stored: for now one empty company.
 
-import { nouvelEtat, societeVide, S } from './state.js';
+import { repartirDeZero } from './state.js';
 
-export function etatDeDepart() {
-  nouvelEtat();
-  S.cur = societeVide('Ma société');
-}
+export const demo = repartirDeZero;

@@ -2,8 +2,7 @@
 
 import { esc, $, today } from './values.js';
 import {
-  S, SOC, load, save, saveWarn, nouvelEtat, societeVide, alerte, reprendre, oublierAlerte, texteStocke, texteMemoire,
-  VERSION_RECENTE,
+  S, SOC, load, save, saveWarn, repartirDeZero, societeVide, alerte, reprendre, oublierAlerte, texteStocke, VERSION_RECENTE,
 } from './state.js';
 import { exige } from './actions.js';
 import {
@@ -11,6 +10,7 @@ import {
 } from './toolkit.js';
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
+import { exporterSauvegarde } from './backup.js';
 
 // Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
 // printed pages name it }.
@@ -149,9 +149,6 @@ function banniereAlerte() {
     + '</div>';
 }
 
-// When saving fails, the data held in memory can still be taken away as a backup file.
-const exporterMemoire = () => telecharger(`varnok-compta-sauvegarde-${today()}.json`, texteMemoire(), 'application/json');
-
 // Markup that has not changed since the last draw is left in place: the browser then has
 // nothing to lay out again there.
 const textesFrame = new WeakMap();
@@ -172,14 +169,13 @@ export function menu() {
   $('#soc').value = S.cur;
   $('#banner').innerHTML = banniereAlerte() + (S.demo ? banniereExemple() : '');
   $('#saveSt').innerHTML = saveWarn
-    ? `<button type="button" class="s l" data-a="${act(exporterMemoire)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
+    ? `<button type="button" class="s l" data-a="${act(exporterSauvegarde)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
     : '';
 }
 
 async function commencerVide() {
   if (!(await ask("Effacer toutes les données d'exemple et commencer avec une société vide ?", 'Commencer vide', true))) return;
-  nouvelEtat();
-  S.cur = societeVide('Ma société');
+  repartirDeZero();
   save();
   go('societe');
 }

@@ -66,6 +66,8 @@ export const migration = (fn) => MIGRATIONS.push(fn);
 export function demarrerAvec(fn) {
   depart = fn;
 }
+// The state a first start opens on, in place of the whole state.
+export const etatDeDepart = () => depart();
 
 // Marks every company for review of settings that an earlier release shared between them.
 export function revoirMigration() {
@@ -85,6 +87,12 @@ function datasetVide() {
     if (v !== undefined) d[cle] = v;
   }
   return d;
+}
+
+// A single empty company, "Ma société", in place of the whole state.
+export function repartirDeZero() {
+  nouvelEtat();
+  S.cur = societeVide('Ma société');
 }
 
 export function societeVide(nom) {
@@ -148,13 +156,19 @@ function mettreEnForme(n) {
   drapeau(S, 'demo', n);
 }
 
-// The stored state when it is one: its format version is a positive number and it has companies.
+// The format version of a value that is a state, or null: the version is a positive number and
+// there is a company.
+export function versionEtat(s) {
+  if (!estMap(s) || !Array.isArray(s.companies) || !s.companies.some(estMap)) return null;
+  const v = typeof s.v === 'number' ? s.v : numSaisi(s.v);
+  return v > 0 ? v : null;
+}
+
 function lire(text) {
   try {
     const s = JSON.parse(text);
-    if (!estMap(s) || !Array.isArray(s.companies) || !s.companies.some(estMap)) return null;
-    const v = typeof s.v === 'number' ? s.v : numSaisi(s.v);
-    return v > 0 ? { s, v } : null;
+    const v = versionEtat(s);
+    return v === null ? null : { s, v };
   } catch {
     return null;
   }
@@ -349,3 +363,26 @@ export function save(silent) {
 
 // The state in memory as a backup file's text, for an export when saving fails.
 export const texteMemoire = () => JSON.stringify(S);
+
+// A whole state from a backup in place of this one: stored, then read back as at a start, with
+// the same repairs and migration.
+export function remplacerEtat(valeur) {
+  S = valeur;
+  save();
+  load();
+}
+
+// What the browser's storage of this page holds, keys included, in characters.
+export function stockageUtilise() {
+  try {
+    const s = storage();
+    let n = 0;
+    for (let i = 0; i < s.length; i++) {
+      const k = s.key(i);
+      n += k.length + (s.getItem(k)?.length ?? 0);
+    }
+    return n;
+  } catch {
+    return null;
+  }
+}

@@ -2,10 +2,8 @@
 
 import { esc, fmt, dh, dfr, num } from '../frame/values.js';
 import { SOC } from '../frame/state.js';
+import { logoValide } from '../frame/settings.js';
 import { typeDe, ligneHT, totaux, lettres, tiersOf } from './documents.js';
-
-// Only an image the settings could have read is shown: a PNG, JPEG or WebP data URL.
-const LOGO = /^data:image\/(png|jpeg|webp);base64,[A-Za-z0-9+/=]+$/;
 
 const ligne = (texte) => (texte ? `<div>${texte}</div>` : '');
 // A rate or a discount as the document's reader writes it: 2,5%.
@@ -13,7 +11,7 @@ const taux = (t) => `${esc(String(num(t)).replace('.', ','))}%`;
 
 function entete(d, T, t, soc) {
   const contact = [soc.tel ? `Tél. ${esc(soc.tel)}` : '', esc(soc.email ?? '')].filter(Boolean).join(' · ');
-  const logo = LOGO.test(soc.logo ?? '') ? `<img src="${esc(soc.logo)}" alt="Logo">` : '';
+  const logo = logoValide(soc.logo) ? `<img src="${esc(soc.logo)}" alt="Logo">` : '';
   return '<div class="hd"><div>'
     + logo + `<div><b>${esc(soc.nom)}</b></div>` + ligne(esc(soc.adresse ?? '')) + ligne(esc(soc.ville ?? '')) + ligne(contact)
     + `</div><div><h1>${esc(T.l)}</h1><div>N° <b>${esc(d.num)}</b></div>`

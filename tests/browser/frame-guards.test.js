@@ -327,13 +327,13 @@ test('addresses naming what every object inherits show the dashboard, on opening
   await page.context().close();
 });
 
-test('"Commencer vide" on an address with no view of its own redraws at once, without the sample band', async () => {
+test('"Commencer vide" on the settings view, where it leads, redraws at once, without the sample band', async () => {
   const page = await open(browser);
   const state = await storedState(page);
   state.demo = true;
   await page.goto(page.url().replace(/#.*$/, '') + '#societe');
   await reloadWith(page, { [KEY]: JSON.stringify(state) });
-  assert.equal(await page.title(), 'Tableau de bord · Varnok Compta');
+  assert.equal(await page.title(), 'Fiche société · Varnok Compta');
   assert.equal(await page.locator('#banner .demo').count(), 1);
   // A mark that a reload of the page would lose.
   await page.evaluate(() => { window.sansRechargement = true; });

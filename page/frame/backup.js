@@ -1,0 +1,59 @@
+// The user's copies of the data outside the browser: the backup file, its restore, and the CSV
+// exports of the current company that the subsystems register.
+
+import { today } from './values.js';
+import { texteMemoire, versionEtat, stockageUtilise } from './state.js';
+import { exige } from './actions.js';
+import { csv, telecharger } from './toolkit.js';
+
+export const nomSauvegarde = () => `varnok-compta-sauvegarde-${today()}.json`;
+
+// The whole state as its file, from memory: it works when saving does not.
+export const exporterSauvegarde = () => telecharger(nomSauvegarde(), texteMemoire(), 'application/json');
+
+// The backup's size in Ko as the backup card shows it, halves up; "?" when it cannot be made.
+export function tailleKo() {
+  try {
+    return String(Math.round(texteMemoire().length / 1024));
+  } catch {
+    return '?';
+  }
+}
+
+// How much of the storage a browser gives a page is taken, in characters.
+export const STOCKAGE_MAX = 5242880;
+export function remplissage() {
+  const n = stockageUtilise();
+  return n === null ? null : { n, pct: (n / STOCKAGE_MAX) * 100 };
+}
+
+export const ILLISIBLE = 'Fichier illisible.';
+export const PAS_UNE_SAUVEGARDE = "Ce fichier n'est pas une sauvegarde Varnok Compta.";
+export const INUTILISABLE = "Cette sauvegarde n'a ni société ni numéro de version : elle ne peut pas remplacer vos données.";
+
+// A backup file's text as the state it holds, or the refusal that leaves the data as they are.
+// A value that a start could not open (no company, no version) is refused here too: replacing
+// the data by it would end in a new, empty start.
+export function lireSauvegarde(texte) {
+  let valeur;
+  try {
+    valeur = JSON.parse(String(texte).replace(/^\uFEFF/, ''));
+  } catch {
+    throw new Error(ILLISIBLE);
+  }
+  exige(valeur && typeof valeur === 'object' && 'companies' in valeur && 'data' in valeur, PAS_UNE_SAUVEGARDE);
+  exige(versionEtat(valeur) !== null, INUTILISABLE);
+  return valeur;
+}
+
+// --- CSV exports ---------------------------------------------------------------------------
+
+const EXPORTS = [];
+// One export of the current company: its name, its rows at the time of the click, its columns.
+export const exportation = (nom, lignes, colonnes) => EXPORTS.push({ nom, lignes, colonnes });
+export const exportations = () => EXPORTS;
+
+// The name with every run of other characters than ASCII letters, digits and "_" made one "-".
+export const fichierExport = (nom) => `${nom.replace(/[^A-Za-z0-9_]+/g, '-').toLowerCase()}.csv`;
+
+export const exporter = (x) => telecharger(fichierExport(x.nom), csv(x.lignes(), x.colonnes));
