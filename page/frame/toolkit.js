@@ -353,18 +353,29 @@ function proposerFichier(nom, texte, type) {
   }
 }
 
+// Laying out a text of megabytes (a whole backup) takes the browser a second or more: the dialog
+// is shown first, and such a text fills its area once the dialog is on screen.
+const TEXTE_LONG = 200000;
+
 export function telecharger(nom, texte, type = 'text/csv;charset=utf-8') {
   proposerFichier(nom, texte, type);
-  modal(`Exporter « ${nom} »`,
+  const contenu = texte.replace(/^\uFEFF/, '');
+  const ov = modal(`Exporter « ${nom} »`,
     '<p class="muted">Le fichier se télécharge sur votre site. Si rien ne se passe (aperçu), copiez le contenu et collez-le dans un fichier ou dans Excel.</p>'
-    + `<textarea class="mono" readonly>${esc(texte.replace(/^\uFEFF/, ''))}</textarea>`,
-    [{ l: 'Fermer' }, { l: 'Copier', p: true, f: copier }]);
+    + '<textarea class="mono" readonly></textarea>',
+    [{ l: 'Fermer' }, { l: 'Copier', p: true, f: () => copier(ov, contenu) }]);
+  const zone = ov.querySelector('textarea');
+  if (contenu.length <= TEXTE_LONG) zone.value = contenu;
+  else {
+    zone.placeholder = 'Préparation du texte…';
+    requestAnimationFrame(() => setTimeout(() => { zone.value = contenu; }, 0));
+  }
 }
 
-async function copier(ov) {
+async function copier(ov, contenu) {
   const zone = ov.querySelector('textarea');
   try {
-    await navigator.clipboard.writeText(zone.value);
+    await navigator.clipboard.writeText(contenu);
     toast('Copié');
   } catch {
     zone.select();
