@@ -7,7 +7,8 @@ import { exige } from './actions.js';
 import { act, ask, fld, readF, toast, lancer } from './toolkit.js';
 import { V, head, route, go } from './shell.js';
 import {
-  FORMES, REGIMES, PERIODICITES, LOGO_TYPES, logoValide, verifierChamps, verifierLogo, enregistrerSociete, supprimerSociete,
+  FORMES, REGIMES, PERIODICITES, LOGO_TYPES, EXERCICE_INVALIDE, logoValide, verifierChamps, verifierLogo,
+  enregistrerSociete, supprimerSociete,
 } from './settings.js';
 
 const lireFichier = (fichier) => new Promise((resolve, reject) => {
@@ -60,7 +61,7 @@ async function supprimer() {
 }
 
 function formulaire(soc) {
-  const t = (l, k, type = 'text', w = false) => fld(l, k, soc[k] ?? '', type, { w });
+  const t = (l, k, type = 'text', w = false, refus = '') => fld(l, k, soc[k] ?? '', type, { w, refus });
   const liste = (l, k, opts) => fld(l, k, soc[k] ?? '', 'select', { opts });
   return '<form id="fs" class="card" novalidate><div class="form">'
     + t('Raison sociale', 'nom', 'text', true)
@@ -70,9 +71,9 @@ function formulaire(soc) {
     + t('Taxe professionnelle (patente)', 'patente') + t("N° d'affiliation CNSS", 'cnss')
     + t('Adresse', 'adresse', 'text', true) + t('Ville', 'ville') + t('Téléphone', 'tel', 'tel') + t('E-mail', 'email', 'email')
     + t('Banque', 'banque') + t('RIB (24 chiffres)', 'rib', 'text', true)
-    + t('Exercice en cours', 'exercice', 'number')
+    + t('Exercice en cours', 'exercice', 'number', false, EXERCICE_INVALIDE)
     + liste('Régime de TVA', 'regime', REGIMES) + liste('Déclaration de TVA', 'periodicite', PERIODICITES)
-    + t('Délai de paiement clients (jours)', 'delai', 'number')
+    + t('Délai de paiement clients (jours)', 'delai', 'number', false, 'Délai de paiement invalide : indiquez un nombre de jours.')
     + t('Mentions en bas des factures', 'mentions', 'textarea', true)
     + `<label class="w"><span>Logo (image, 200 Ko max)</span><input type="file" id="fsLogo" accept="${LOGO_TYPES.join(',')}"></label>`
     + (logoValide(soc.logo) ? `<div class="logo-actuel"><span>Logo actuel</span><img src="${esc(soc.logo)}" alt="Logo actuel"></div>` : '')
