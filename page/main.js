@@ -9,6 +9,7 @@ import './frame/backup-view.js';
 import './accounting/journal-view.js';
 import './accounting/ledger-view.js';
 import './accounting/trial-balance-view.js';
+import './accounting/statements-view.js';
 import './accounting/chart-view.js';
 import './sales/tiers-view.js';
 import './stock/articles-view.js';

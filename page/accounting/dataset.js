@@ -99,6 +99,7 @@ const periode = (prefs, cle, n) => {
 for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA']) preference(cle, periode);
 for (const cle of ['jE', 'jQuery', 'gC', 'pq']) preference(cle, texte);
 preference('gNL', drapeau);
+preference('bilAu', texte);
 
 // The VAT credit that earlier releases kept for all companies moves into the only one.
 migration((prefs) => {
