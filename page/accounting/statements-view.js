@@ -1,10 +1,10 @@
 // The income statement of a period and the balance sheet at a date, on screen and printed.
 
-import { esc, fmt, dh, dfr, r2, cents } from '../frame/values.js';
+import { esc, fmt, dh, dfr, r2 } from '../frame/values.js';
 import { S, SOC, save, exercice } from '../frame/state.js';
 import { act, corpsTable, imprimer, pill } from '../frame/toolkit.js';
 import { V, head, routeEnQuittant } from '../frame/shell.js';
-import { CPC, RESULTATS_CPC, calcCPC, calcBilan } from './statements.js';
+import { CPC, RESULTATS_CPC, calcCPC, calcBilan, equilibre } from './statements.js';
 import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
 
@@ -68,10 +68,7 @@ const blocsBilan = (b, carte) => {
   return `<div class="bilan">${section}<h3>Actif</h3>${tableActif(b)}</section>${section}<h3>Passif</h3>${tablePassif(b)}</section></div>`;
 };
 
-// Totals one centime apart still read as equal.
-const ecart = (b) => (Math.abs(cents(b.tA) - cents(b.tP)) > 1
-  ? pill(`Écart actif/passif : ${dh(r2(b.tA - b.tP))}`, 'r')
-  : pill('Actif = Passif'));
+const ecart = (b) => (equilibre(b) ? pill('Actif = Passif') : pill(`Écart actif/passif : ${dh(r2(b.tA - b.tP))}`, 'r'));
 
 function vueBilan() {
   const au = dateBilan();

@@ -1,7 +1,7 @@
 // The income statement of a period and the balance sheet at a date, worked out from the balance
 // rows at each display: accounts are chosen by number prefixes in a fixed layout.
 
-import { r2 } from '../frame/values.js';
+import { r2, cents } from '../frame/values.js';
 import { balance, soldePref, origine } from './ledgers.js';
 
 // A rubric of products (sign +1) or charges (sign −1); each row a label and its prefixes.
@@ -157,3 +157,6 @@ export function calcBilan(au) {
     res,
   };
 }
+
+// Both totals are rounded to the centime: a gap of one centime is a gap.
+export const equilibre = (b) => cents(b.tA) === cents(b.tP);

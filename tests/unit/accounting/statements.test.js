@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { post } from '../../../page/accounting/posting.js';
 import { resultat } from '../../../page/accounting/ledgers.js';
 import { planBase } from '../../../page/accounting/chart.js';
-import { CPC, RESULTATS_CPC, calcCPC, calcBilan } from '../../../page/accounting/statements.js';
+import { CPC, RESULTATS_CPC, calcCPC, calcBilan, equilibre } from '../../../page/accounting/statements.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 
 const AN = { du: '2026-01-01', au: '2026-12-31' };
@@ -182,12 +182,12 @@ describe('the balance sheet', () => {
     assert.deepEqual([b.tA, b.tP], [-580, -580]);
   });
 
-  test('a balance on an account that falls in no item makes the totals differ', () => {
-    for (const c of ['8110', '2611']) {
+  test('a balance on an account that falls in no item makes the totals differ, by a centime too', () => {
+    for (const [c, m] of [['8110', 250], ['2611', 250], ['8110', 0.01]]) {
       startEmpty();
-      ecrire('OD', '2026-04-01', 250, c, '5141');
+      ecrire('OD', '2026-04-01', m, c, '5141');
       const b = calcBilan(AN.au);
-      assert.deepEqual([b.tA, b.tP], [-250, 0], c);
+      assert.deepEqual([b.tA, b.tP, equilibre(b)], [-m, 0, false], c);
     }
   });
 
