@@ -98,7 +98,7 @@ function vueTVA() {
   const aPayer = r2(t.tc - t.td - credit);
   const soc = SOC();
   const sousTitre = `Régime ${t.enc ? 'des encaissements' : 'des débits'} · déclaration ${soc.periodicite ?? ''} (à changer dans Société)`;
-  const champCredit = `<label><span class="nw">Crédit de TVA reporté</span> ${champNombre('credit', credit, ` data-f="tva-credit" data-c="${act(changerCredit)}"`)}</label>`;
+  const champCredit = `<label><span class="nw">Crédit de TVA reporté</span> ${champNombre('credit', credit, ` size="12" data-f="tva-credit" data-c="${act(changerCredit)}"`)}</label>`;
   return head('Déclaration de TVA', esc(sousTitre),
     `<button type="button" data-a="${act(exporter)}">TVA sur factures d’achat (CSV)</button>`
     + `<button type="button" class="p" data-a="${act(comptabiliser)}">Comptabiliser la déclaration</button>`)
