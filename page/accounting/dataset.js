@@ -88,6 +88,8 @@ const periode = (prefs, cle, n) => {
   texte(p, 'au', n);
 };
 for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA']) preference(cle, periode);
+for (const cle of ['jE', 'jQuery', 'gC', 'pq']) preference(cle, texte);
+preference('gNL', drapeau);
 
 // One value of the dataset put in shape by a field's helper; absent, or null, it stays so.
 const seul = (forme) => (v, n) => {
@@ -96,13 +98,12 @@ const seul = (forme) => (v, n) => {
   forme(r, 'v', n);
   return r.v;
 };
-// The VAT view's period, the credits carried into each period, the start of the last period settled.
+// The VAT credit the company started with, the start of the last period settled from the VAT
+// view, the period it shows and the credit carried into each period.
 dataset('creditInitial', { forme: seul(nombre) });
 dataset('creditDate', { forme: seul(texte) });
 dataset('perTVA', { forme: seul(periode) });
 dataset('reportsTVA', { forme: nombres('reports de TVA') });
-for (const cle of ['jE', 'jQuery', 'gC', 'pq']) preference(cle, texte);
-preference('gNL', drapeau);
 
 // The VAT credit that earlier releases kept for all companies moves into the only one.
 migration((prefs) => {
