@@ -1,6 +1,7 @@
 // The VAT of the largest company: tvaPeriode of a month and of the busiest whole year in Node,
 // on both regimes, and the VAT view of that year in headless Chromium (route to the next painted
-// frame). Medians of several runs. Target for the view: 200 ms.
+// frame). Medians of several runs. Targets: 10 ms for a month (the dashboard works out the
+// current one at each display), 50 ms for a year, 200 ms for the view.
 
 import { launch, ouvrirAvec, dessiner, median } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
@@ -40,8 +41,8 @@ const retenus = tvaPeriode(`${annee}-01-01`, `${annee}-12-31`).lignes.length;
 console.log(`${docs} documents, ${retenus} retained over ${annee}`);
 for (const regime of ['encaissement', 'debit']) {
   SOC().regime = regime;
-  console.log(`tvaPeriode ${regime}, June ${annee}:  ${mesurer(() => tvaPeriode(`${annee}-06-01`, `${annee}-06-30`))}`);
-  console.log(`tvaPeriode ${regime}, year ${annee}:  ${mesurer(() => tvaPeriode(`${annee}-01-01`, `${annee}-12-31`))}`);
+  console.log(`tvaPeriode ${regime}, June ${annee}:  ${mesurer(() => tvaPeriode(`${annee}-06-01`, `${annee}-06-30`))}   target 10 ms`);
+  console.log(`tvaPeriode ${regime}, year ${annee}:  ${mesurer(() => tvaPeriode(`${annee}-01-01`, `${annee}-12-31`))}   target 50 ms`);
 }
 
 SOC().regime = 'encaissement';
