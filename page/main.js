@@ -11,6 +11,7 @@ import './accounting/ledger-view.js';
 import './accounting/trial-balance-view.js';
 import './accounting/statements-view.js';
 import './accounting/chart-view.js';
+import './accounting/vat-view.js';
 import './sales/tiers-view.js';
 import './stock/articles-view.js';
 import './stock/movements-view.js';

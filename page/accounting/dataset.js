@@ -30,14 +30,13 @@ dataset('ecr', {
     return ecr;
   },
 });
-dataset('seq', {
-  neuf: () => ({}),
-  forme: (v, n) => {
-    const seq = table('compteurs', true)(v, n);
-    for (const k of Object.keys(seq)) nombre(seq, k, n);
-    return seq;
-  },
-});
+// A map of numbers: what is not a number is repaired.
+const nombres = (nom, vide) => (v, n) => {
+  const t = table(nom, vide)(v, n);
+  for (const k of Object.keys(t ?? {})) nombre(t, k, n);
+  return t;
+};
+dataset('seq', { neuf: () => ({}), forme: nombres('compteurs', true) });
 dataset('sections', { neuf: () => [], forme: liste('sections', (s, n) => textes(s, ['id', 'nom'], n)) });
 dataset('modeles', {
   forme: (v, n) => (v === undefined ? undefined : liste('modèles de saisie', (m, n2) => {
@@ -58,14 +57,6 @@ dataset('groupes', {
 dataset('historique', {
   immuable: true,
   forme: (v, n) => (v === undefined ? undefined : liste('historique', (h, n2) => textes(h, ['date', 'action', 'detail'], n2))(v, n)),
-});
-dataset('creditInitial', {
-  forme: (v, n) => {
-    if (v === undefined || v === null) return v;
-    const r = { v };
-    nombre(r, 'v', n);
-    return r.v;
-  },
 });
 
 // No counter may give a number that an entry already holds: a stale counter (a hand edit, an
@@ -100,6 +91,20 @@ for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA']) preference(cle, periode);
 for (const cle of ['jE', 'jQuery', 'gC', 'pq']) preference(cle, texte);
 preference('gNL', drapeau);
 preference('bilAu', texte);
+
+// One value of the dataset put in shape by a field's helper; absent, or null, it stays so.
+const seul = (forme) => (v, n) => {
+  if (v === undefined || v === null) return v;
+  const r = { v };
+  forme(r, 'v', n);
+  return r.v;
+};
+// The VAT credit the company started with, the start of the last period settled from the VAT
+// view, the period it shows and the credit carried into each period.
+dataset('creditInitial', { forme: seul(nombre) });
+dataset('creditDate', { forme: seul(texte) });
+dataset('perTVA', { forme: seul(periode) });
+dataset('reportsTVA', { forme: nombres('reports de TVA') });
 
 // The VAT credit that earlier releases kept for all companies moves into the only one.
 migration((prefs) => {

@@ -5,6 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { typeDate, keyDate } from './steps.js';
 import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows } from './books-helpers.js';
 import { today, dfr, addDays } from '../../page/frame/values.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
@@ -80,45 +81,6 @@ async function typeIn(input, text) {
 async function key(input, text) {
   await typeIn(input, text);
   await input.page().keyboard.press('Tab');
-}
-
-// The order in which this browser's date fields take the day and the month, found once by
-// typing into a field of its own; the focus then goes back where it was.
-async function dateOrder(page) {
-  page.dateOrder ??= await (async () => {
-    await page.evaluate(() => {
-      const probe = document.createElement('input');
-      probe.type = 'date';
-      probe.id = 'sonde-date';
-      probe.avant = document.activeElement;
-      document.body.prepend(probe);
-      probe.focus();
-    });
-    await page.keyboard.type('01022003');
-    const value = await page.evaluate(() => {
-      const probe = document.querySelector('#sonde-date');
-      probe.remove();
-      probe.avant?.focus();
-      return probe.value;
-    });
-    assert.match(value, /^2003-0[12]-0[12]$/);
-    return value === '2003-01-02' ? 'mdy' : 'dmy';
-  })();
-  return page.dateOrder;
-}
-
-// Types a date with the keyboard into the date field that has the focus, segment by segment.
-async function typeDate(page, iso) {
-  const [y, m, d] = iso.split('-');
-  await page.keyboard.type((await dateOrder(page)) === 'mdy' ? m + d + y : d + m + y);
-}
-// Types a date into a field, then leaves it with Tab (which may first stop in the field).
-async function keyDate(input, iso) {
-  const page = input.page();
-  await input.focus();
-  await typeDate(page, iso);
-  const inside = () => input.evaluate((el) => el === document.activeElement);
-  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
 
 async function openList(t, state, hash, viewport) {

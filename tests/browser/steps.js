@@ -1,4 +1,4 @@
-// What a user does again and again in these tests: follow the menu, switch company, add an account.
+// What a user does again and again in these tests: follow the menu, switch company, add an account, type a date.
 
 import assert from 'node:assert/strict';
 import { dialog, eventually } from './harness.js';
@@ -36,3 +36,42 @@ export async function newCompany(page, name) {
 }
 
 export const accountsOf = (state) => state.data[state.cur].comptes;
+
+// The order in which this browser's date fields take the day and the month, found once by
+// typing into a field of its own; the focus then goes back where it was.
+async function dateOrder(page) {
+  page.dateOrder ??= await (async () => {
+    await page.evaluate(() => {
+      const probe = document.createElement('input');
+      probe.type = 'date';
+      probe.id = 'sonde-date';
+      probe.avant = document.activeElement;
+      document.body.prepend(probe);
+      probe.focus();
+    });
+    await page.keyboard.type('01022003');
+    const value = await page.evaluate(() => {
+      const probe = document.querySelector('#sonde-date');
+      probe.remove();
+      probe.avant?.focus();
+      return probe.value;
+    });
+    assert.match(value, /^2003-0[12]-0[12]$/);
+    return value === '2003-01-02' ? 'mdy' : 'dmy';
+  })();
+  return page.dateOrder;
+}
+
+// Types a date with the keyboard into the date field that has the focus, segment by segment.
+export async function typeDate(page, iso) {
+  const [y, m, d] = iso.split('-');
+  await page.keyboard.type((await dateOrder(page)) === 'mdy' ? m + d + y : d + m + y);
+}
+// Types a date into a field, then leaves it with Tab (which may first stop in the field).
+export async function keyDate(input, iso) {
+  const page = input.page();
+  await input.focus();
+  await typeDate(page, iso);
+  const inside = () => input.evaluate((el) => el === document.activeElement);
+  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
+}
