@@ -1,7 +1,7 @@
 // The VAT return: the period and the credit carried in, what is collected and deductible, the
 // rates, the pieces retained, the purchase VAT statement and the settlement entry.
 
-import { esc, fmt, dfr, r2, addDays, MONTANT_INVALIDE } from '../frame/values.js';
+import { esc, fmt, dfr, r2, MONTANT_INVALIDE } from '../frame/values.js';
 import { D, SOC, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { act, ask, toast, readF, table, csv, telecharger, champNombre } from '../frame/toolkit.js';
@@ -9,7 +9,7 @@ import { V, head, route, go } from '../frame/shell.js';
 import { typeDe, tiersOf } from '../sales/documents.js';
 import { montantValide } from './posting.js';
 import { barDates } from './period-view.js';
-import { tvaPeriode, liquiderTVA, periodeTVA, creditReporte, ecritureTVA } from './vat.js';
+import { tvaPeriode, declarerTVA, periodeTVA, creditReporte } from './vat.js';
 
 const NOTE = 'La déclaration et le paiement se font sur le portail de la DGI (SIMPL-TVA). Varnok Compta prépare les montants et le relevé '
   + 'des déductions ; vérifiez-les avec votre comptable avant de déclarer.';
@@ -32,20 +32,18 @@ function exporter() {
   telecharger(`tva-${du}.csv`, csv(tvaPeriode(du, au).lignes.filter((l) => !vente(l)), CSV));
 }
 
-// The settlement, and the credit it carries into the period starting the next day. A period
-// with nothing to post stores nothing: no credit comes out of a settlement that does not exist.
+const DECLARATION = {
+  passee: 'Écriture de TVA passée.',
+  retiree: 'Rien à comptabiliser sur la période : sa liquidation passée auparavant est retirée.',
+  rien: 'Rien à comptabiliser : aucune TVA ni crédit sur la période.',
+};
+
 async function comptabiliser() {
   const { du, au } = periodeTVA();
   if (!(await ask(`Passer l'écriture de liquidation de TVA au ${dfr(au)} ?`, 'Comptabiliser'))) return;
-  const credit = creditReporte(du);
-  const aPayer = liquiderTVA(du, au, credit);
-  const passee = Boolean(ecritureTVA(du));
-  if (passee) {
-    Object.assign(reports(), { [du]: credit, [addDays(au, 1)]: Math.max(0, -aPayer) });
-    D().creditDate = du;
-  }
+  const issue = declarerTVA(du, au, creditReporte(du));
   save();
-  toast(passee ? 'Écriture de TVA passée.' : 'Rien à comptabiliser : aucune TVA ni crédit sur la période.');
+  toast(DECLARATION[issue]);
   route();
 }
 

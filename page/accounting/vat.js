@@ -2,7 +2,7 @@
 // and the expense claims (not from the ledger accounts); the settlement entry with the credit
 // carried in and out; the period and the credit the VAT view starts from.
 
-import { r2, num, today, pad, dfr } from '../frame/values.js';
+import { r2, num, today, pad, dfr, addDays } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { estMap } from '../frame/shape.js';
@@ -97,6 +97,22 @@ export function liquiderTVA(du, au, credit) {
   unpost(cleTVA(du));
   post('OD', au, `Liquidation TVA ${dfr(du)} au ${dfr(au)}`, 'TVA', lignes, cleTVA(du));
   return aPayer;
+}
+
+// The settlement of the period with the credit carried in, and the credit it carries into the
+// period starting the next day. A period with nothing to post stores nothing, unless it took the
+// place of a settlement made before: that one's credit carried out is gone with it. Says which.
+export function declarerTVA(du, au, credit) {
+  const remplacee = Boolean(ecritureTVA(du));
+  const aPayer = liquiderTVA(du, au, credit);
+  const passee = Boolean(ecritureTVA(du));
+  if (passee || remplacee) {
+    const d = D();
+    if (!estMap(d.reportsTVA)) d.reportsTVA = {};
+    Object.assign(d.reportsTVA, { [du]: num(credit), [addDays(au, 1)]: Math.max(0, -aPayer) });
+    d.creditDate = du;
+  }
+  return passee ? 'passee' : remplacee ? 'retiree' : 'rien';
 }
 
 // An empty settlement that an earlier version of the system kept in the books.

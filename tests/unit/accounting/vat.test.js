@@ -5,7 +5,7 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import { traiterPaiement, supprimerPaiement } from '../../../page/sales/payments.js';
 import {
-  tvaPeriode, liquiderTVA, ancienneTVAVide, periodeTVADefaut, periodeTVA, creditReporte,
+  tvaPeriode, liquiderTVA, declarerTVA, ancienneTVAVide, periodeTVADefaut, periodeTVA, creditReporte,
 } from '../../../page/accounting/vat.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
@@ -223,6 +223,27 @@ describe('liquiderTVA', () => {
     assert.equal(liquiderTVA(...MARS, 0), 0);
     assert.equal(entree('2026-03-01'), undefined);
     assert.equal(D().historique.at(-1).action, 'Retrait');
+  });
+
+  test('declared, a period carries its credit into the next one; one left with nothing stores nothing unless it replaced a settlement', () => {
+    periodeEnCredit();
+    assert.equal(declarerTVA(...MARS, 200), 'passee');
+    assert.deepEqual([D().reportsTVA, D().creditDate], [{ '2026-03-01': 200, '2026-04-01': 700 }, '2026-03-01']);
+    assert.equal(creditReporte('2026-04-01'), 700);
+
+    commerce();
+    assert.equal(declarerTVA(...MARS, 0), 'rien');
+    assert.deepEqual([D().reportsTVA, D().creditDate], [undefined, undefined]);
+
+    const fa = valide('facture', '2026-03-10', [1000]);
+    const p = paye(fa, '2026-03-20', 1200);
+    assert.equal(declarerTVA(...MARS, 0), 'passee');
+    // The credit the removed settlement would have carried out does not outlive it.
+    D().reportsTVA['2026-04-01'] = 150;
+    supprimerPaiement(fa, p);
+    assert.equal(declarerTVA(...MARS, 0), 'retiree');
+    assert.equal(entree('2026-03-01'), undefined);
+    assert.deepEqual(D().reportsTVA, { '2026-03-01': 0, '2026-04-01': 0 });
   });
 
   test('refusals, in their order, leave everything as it was', () => {
