@@ -195,3 +195,28 @@ test('a store of a later release, read only, still shows the return and is left 
   assert.equal(await stored(page), JSON.stringify(state));
   assert.deepEqual(faults(page), []);
 });
+
+test('the regime and the periodicity chosen in the settings give the return its subtitle and its default period', async (t) => {
+  const page = await openBooks(t, browser, { state: company(), hash: 'tva' });
+  const [yy, mm] = today().split('-').map(Number);
+  const pad = (n) => String(n).padStart(2, '0');
+  const bornes = (de, a) => [`${yy}-${pad(de)}-01`, `${yy}-${pad(a)}-${pad(new Date(yy, a, 0).getDate())}`];
+  const shown = async () => [await subtitleOf(page), await field(page, 'Du').inputValue(), await field(page, 'au').inputValue()];
+  assert.deepEqual(await shown(), ['Régime des encaissements · déclaration mensuelle (à changer dans Société)', ...bornes(mm, mm)]);
+
+  await openView(page, 'Fiche société');
+  await main(page).getByLabel('Régime de TVA').selectOption({ label: 'Débits' });
+  await main(page).getByLabel('Déclaration de TVA').focus();
+  await page.keyboard.press('ArrowDown');
+  // Enter in a text field of the form saves it.
+  await main(page).getByLabel('Ville').pressSequentially('Fès');
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await toastText(page), 'Société enregistrée.'));
+  const soc = (await storedState(page)).companies[0];
+  assert.deepEqual([soc.regime, soc.periodicite, soc.ville], ['debit', 'trimestrielle', 'Fès']);
+
+  await openView(page, 'Déclaration de TVA');
+  const debut = mm - ((mm - 1) % 3);
+  assert.deepEqual(await shown(), ['Régime des débits · déclaration trimestrielle (à changer dans Société)', ...bornes(debut, debut + 2)]);
+  assert.deepEqual(faults(page), []);
+});
