@@ -4,6 +4,7 @@
 
 import { r2, num, daysBetween } from '../frame/values.js';
 import { exige } from '../frame/actions.js';
+import { LIENS } from '../frame/links.js';
 
 // Rates in percent, amounts in dirhams per month. The monthly scale is read top down: the
 // first row whose bound reaches the net taxable pay applies.
@@ -41,8 +42,8 @@ export const IR2027_SEUILS = [
   { max: Infinity, taux: 37 },
 ];
 
-// The official bulletin that carries the 2027 rules.
-export const BO2027 = 'https://www.finances.gov.ma/Publication/db/2026/BO-7568-bis-fr.pdf';
+// The official bulletin that carries the 2027 rules; the outside addresses are kept together.
+export const BO2027 = LIENS.bo2027;
 
 // The family reduction of 2026 per dependant, and the most dependants counted in any year.
 const FAMILLE_2026 = 50;
