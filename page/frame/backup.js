@@ -2,7 +2,7 @@
 // exports of the current company that the subsystems register.
 
 import { today } from './values.js';
-import { texteMemoire, versionEtat, stockageUtilise } from './state.js';
+import { texteMemoire, versionEtat, stockageUtilise, VERSION } from './state.js';
 import { exige } from './actions.js';
 import { csv, telecharger } from './toolkit.js';
 
@@ -30,10 +30,12 @@ export function remplissage() {
 export const ILLISIBLE = 'Fichier illisible.';
 export const PAS_UNE_SAUVEGARDE = "Ce fichier n'est pas une sauvegarde Varnok Compta.";
 export const INUTILISABLE = "Cette sauvegarde n'a ni société ni numéro de version : elle ne peut pas remplacer vos données.";
+export const PLUS_RECENTE = "Cette sauvegarde vient d'une version plus récente de Varnok Compta : elle ne peut pas remplacer vos données.";
 
 // A backup file's text as the state it holds, or the refusal that leaves the data as they are.
 // A value that a start could not open (no company, no version) is refused here too: replacing
-// the data by it would end in a new, empty start.
+// the data by it would end in a new, empty start. So is a later format: this page would open it
+// read-only and refuse every save after it, the restore of another backup included.
 export function lireSauvegarde(texte) {
   let valeur;
   try {
@@ -42,7 +44,9 @@ export function lireSauvegarde(texte) {
     throw new Error(ILLISIBLE);
   }
   exige(valeur && typeof valeur === 'object' && 'companies' in valeur && 'data' in valeur, PAS_UNE_SAUVEGARDE);
-  exige(versionEtat(valeur) !== null, INUTILISABLE);
+  const v = versionEtat(valeur);
+  exige(v !== null, INUTILISABLE);
+  exige(v <= VERSION, PLUS_RECENTE);
   return valeur;
 }
 

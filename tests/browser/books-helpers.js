@@ -4,6 +4,7 @@
 import { startEmpty } from '../unit/helpers/memory-storage.js';
 import { S, D, SOC } from '../../page/frame/state.js';
 import { post } from '../../page/accounting/posting.js';
+import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { addDays } from '../../page/frame/values.js';
 import { readFile } from 'node:fs/promises';
 import { open, reloadWith, KEY, dialog } from './harness.js';
@@ -28,6 +29,22 @@ export async function openBooks(t, browser, { state, hash = 'ecritures', viewpor
   if (state) await reloadWith(page, { [KEY]: state });
   return page;
 }
+
+// A client, and a company whose only document is its validated invoice FA-{YEAR}-0001 of
+// 1 000,00 HT at 20 %; `fill` adds the rest.
+export const CLIENT = {
+  id: 'c1', type: 'Client', code: 'C001', nom: 'Rif Services', ice: '', if_: '', rc: '', adresse: '', ville: 'Nador', tel: '', email: '',
+  notes: '', delai: 30, compte: '3421',
+};
+export const oneInvoice = (fill = () => {}) => company((d, soc) => {
+  d.tiers.push({ ...CLIENT });
+  const invoice = nouveauDoc('facture');
+  Object.assign(invoice, {
+    tiers: CLIENT.id, date: `${YEAR}-02-10`, ech: `${YEAR}-03-12`, lignes: [{ art: '', des: 'Conseil', q: 1, pu: 1000, rem: 0, tva: 20, cpt: '' }],
+  });
+  valider(invoice);
+  fill(d, soc);
+});
 
 export const companyOf = (state) => state.data[state.cur];
 
@@ -104,13 +121,14 @@ export const longBooks = (n) => company(() => {
 export const linesIn = (state, du, au) => companyOf(JSON.parse(state)).ecr
   .filter((e) => e.date >= du && e.date <= au).reduce((n, e) => n + e.lignes.length, 0);
 
-// The view's CSV export: the downloaded file's name and text, and the text its dialog offers.
-export async function exportCsv(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), button(page.locator('#main'), 'Export Excel (CSV)').click()]);
+// What the view's button `label` downloads: the file's name and text, and the text its dialog offers.
+export async function exportFile(page, label) {
+  const [download] = await Promise.all([page.waitForEvent('download'), button(page.locator('#main'), label).click()]);
   const name = download.suggestedFilename();
   const shown = await dialog(page, `Exporter « ${name} »`).locator('textarea').inputValue();
   return { name, file: await readFile(await download.path(), 'utf8'), shown };
 }
+export const exportCsv = (page) => exportFile(page, 'Export Excel (CSV)');
 
 // A small year of books, posted out of date order, with accounts that sort differently as text
 // and as numbers (28321 before 2834), a supplier account whose debits equal its credits, two

@@ -1,4 +1,4 @@
-// What a user does again and again in these tests: follow the menu, switch company, add an account, type a date.
+// What a user does again and again in these tests: follow the menu, switch company, add an account, type, type a date.
 
 import assert from 'node:assert/strict';
 import { dialog, eventually } from './harness.js';
@@ -33,6 +33,15 @@ export async function newCompany(page, name) {
   await dlg.getByLabel('Raison sociale').fill(name);
   await dlg.getByRole('button', { name: 'Créer' }).click();
   return dlg;
+}
+
+// Types into a field as a user does, after emptying it.
+export async function typeIn(input, text) {
+  const page = input.page();
+  await input.focus();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
 }
 
 export const accountsOf = (state) => state.data[state.cur].comptes;

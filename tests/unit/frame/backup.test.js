@@ -1,7 +1,9 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { KEY, S, D, SOC, societeVide, save, remplacerEtat } from '../../../page/frame/state.js';
-import { lireSauvegarde, tailleKo, exportations, fichierExport, ILLISIBLE, PAS_UNE_SAUVEGARDE, INUTILISABLE } from '../../../page/frame/backup.js';
+import {
+  lireSauvegarde, tailleKo, exportations, fichierExport, ILLISIBLE, PAS_UNE_SAUVEGARDE, INUTILISABLE, PLUS_RECENTE,
+} from '../../../page/frame/backup.js';
 import { csv } from '../../../page/frame/toolkit.js';
 import { post } from '../../../page/accounting/posting.js';
 import { startEmpty } from '../helpers/memory-storage.js';
@@ -62,6 +64,7 @@ describe('restore', () => {
     ['without data', JSON.stringify({ v: 1, companies: [{ id: 'a' }] }), PAS_UNE_SAUVEGARDE],
     ['with companies and data but no version', JSON.stringify({ companies: [{ id: 'a', nom: 'A' }], data: { a: {} } }), INUTILISABLE],
     ['with an empty company list', JSON.stringify({ v: 1, companies: [], data: {} }), INUTILISABLE],
+    ['of a later format', JSON.stringify({ v: 2, cur: 'a', companies: [{ id: 'a', nom: 'A' }], data: { a: {} } }), PLUS_RECENTE],
   ];
   for (const [cas, texte, message] of REFUS) {
     test(`a file ${cas} is refused with its message and changes nothing`, () => {
