@@ -1,7 +1,8 @@
-// What the treasury keeps in each company's dataset: bank and cash accounts, statement lines.
+// What the treasury keeps in each company's dataset: bank and cash accounts, statement lines;
+// and the account the reconciliation shows.
 
-import { dataset } from '../frame/state.js';
-import { liste, texte } from '../frame/shape.js';
+import { dataset, preference } from '../frame/state.js';
+import { liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
 import { uid } from '../frame/values.js';
 
 dataset('banques', {
@@ -11,5 +12,21 @@ dataset('banques', {
   ],
   forme: liste('banques et caisses', (b, n) => ['id', 'nom', 'c', 'rib'].forEach((k) => texte(b, k, n))),
 });
-// A statement line's pointer names the entry it is matched with.
-dataset('releves', { neuf: () => [], forme: liste('relevés bancaires', (r, n) => texte(r, 'pt', n)) });
+// A statement line's pointer names the entry line it is matched with; the bank's own identifier
+// is there only for lines imported with one. Pointing replaces a line, never changes it in place.
+const releves = liste('relevés bancaires', (r, n) => {
+  textes(r, ['id', 'b', 'date', 'lib', 'pt'], n);
+  nombre(r, 'm', n);
+  texte(r, 'bankId', n);
+});
+dataset('releves', {
+  neuf: () => [],
+  immuable: true,
+  forme: (v, n) => {
+    const l = releves(v, n);
+    idsUniques(l, n, uid);
+    return l;
+  },
+});
+// The opening balance typed for each account ("rS" and its id) is read through num, whatever it holds.
+preference('rB', texte);

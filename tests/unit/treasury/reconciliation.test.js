@@ -1,0 +1,346 @@
+import { test, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { S, D, SOC, save } from '../../../page/frame/state.js';
+import { toutOuRien } from '../../../page/frame/actions.js';
+import { post } from '../../../page/accounting/posting.js';
+import { supprimerEcr } from '../../../page/accounting/entries.js';
+import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
+import { traiterPaiement, supprimerPaiement } from '../../../page/sales/payments.js';
+import {
+  clePointage, lignesTresorerie, rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer,
+  lireReleve, importerReleve, texteBinaire, messageImport,
+  TROP_VOLUMINEUX, ENTETE_INCONNUE, contradictoire, AUCUNE_LIGNE, FICHIER_BINAIRE,
+} from '../../../page/treasury/reconciliation.js';
+import { startEmpty } from '../helpers/memory-storage.js';
+import { refuse, suivreLivres } from '../helpers/books.js';
+import { CLOTURE_2026, DATE_INVALIDE, DEPOINTEZ } from '../helpers/messages.js';
+
+function societe() {
+  startEmpty();
+  SOC().exercice = 2026;
+  save();
+}
+const banque = () => D().banques[0];
+const caisse = () => D().banques[1];
+const historique = () => (D().historique ?? []).map((h) => `${h.action} | ${h.detail}`);
+// A bank entry of `m` (received when positive) on the 5141 account, against `cp`.
+const mouvement = (date, m, lib = 'Mouvement', cp = m < 0 ? '6147' : '7127') => post('BQ', date, lib, '', m < 0
+  ? [{ c: cp, d: -m }, { c: '5141', cr: -m }] : [{ c: '5141', d: m }, { c: cp, cr: m }]);
+// Statement lines of the bank account, stored as an import leaves them.
+const releve = (...lignes) => {
+  D().releves = lignes.map(([date, m, lib = 'Ligne', pt = ''], i) => ({ id: `r${i + 1}`, b: banque().id, date, lib, m, pt }));
+  save();
+  return D().releves;
+};
+const pointeurs = () => D().releves.map((r) => r.pt);
+// What lireReleve gives, the new lines as [date, label, amount(, identifier)].
+const lu = (texte, releves = [], b = 'b1') => {
+  const r = lireReleve(texte, b, releves);
+  return { ...r, add: r.add.map((l) => [l.date, l.lib, l.m, ...(l.bankId === undefined ? [] : [l.bankId])]) };
+};
+const une = (add) => ({ add, doublons: 0, invalides: 0, ambigus: 0 });
+
+describe('reading a statement', () => {
+  test('headers, dates, amounts, quotes and tabs', () => {
+    const lib130 = 'L'.repeat(130);
+    const id121 = 'I'.repeat(121);
+    const cases = [
+      ['header with accents', 'Date;Libellé;Montant\n2026-03-05;X;10', une([['2026-03-05', 'X', 10]])],
+      ['header in capitals', 'DATE;LIBELLE;MONTANT\n2026-03-05;X;10', une([['2026-03-05', 'X', 10]])],
+      ['header with the bank reference', 'date;libelle;montant;Référence bancaire\n2026-03-05;X;10;R1', une([['2026-03-05', 'X', 10, 'R1']])],
+      ['header "identifiant", blanks around', ' Date ; Libellé ; Montant ; Identifiant \n2026-03-05;X;10;R1', une([['2026-03-05', 'X', 10, 'R1']])],
+      ['no header: the first line is data', '2026-03-05;X;10\n2026-03-06;Y;-10', une([['2026-03-05', 'X', 10], ['2026-03-06', 'Y', -10]])],
+      ['a header of three fields needs no more', 'date;libelle;montant\n2026-03-05;X;10;R1', { ...une([]), invalides: 1 }],
+      ['DD/MM/YYYY with grouped digits and a comma', '05/03/2026;VIREMENT RECU;1 250,50', une([['2026-03-05', 'VIREMENT RECU', 1250.5]])],
+      ['no-break and narrow no-break spaces, a sign', '2026-03-05;X;-1\u00a0250,5\n2026-03-06;Y;+12\n2026-03-07;Z;1\u202f000',
+        une([['2026-03-05', 'X', -1250.5], ['2026-03-06', 'Y', 12], ['2026-03-07', 'Z', 1000]])],
+      ['a decimal point', '2026-03-05;X;12.5', une([['2026-03-05', 'X', 12.5]])],
+      ['invalid dates, amounts and labels', ['2026-02-30;X;10', '5/3/2026;X;10', '2026-03-05;X;1.250,50', '2026-03-05;X;12,345',
+        '2026-03-05;X;0', '2026-03-05;X;-0,00', '2026-03-05;;10', '2026-03-05;X;', '2026-03-05;X;1,5,0', '2026-03-05;X;12 DH',
+        '2026-03-05;X;.5', '2026-03-05;X;5.', '26-03-05;X;10', '2026-3-5;X;10', '32/01/2026;X;10', '2026-03-05 10:00;X;10'].join('\n'),
+      { ...une([]), invalides: 16 }],
+      ['centimes counted exactly up to 2^53 − 1', '2026-03-05;X;90071992547409,91\n2026-03-05;Y;90071992547409,92',
+        { ...une([['2026-03-05', 'X', 90071992547409.91]]), invalides: 1 }],
+      ['a tab-separated line keeps its semicolons', '2026-03-05\tAchat; carte\t-45\n2026-03-06;Y;1', une([['2026-03-05', 'Achat; carte', -45], ['2026-03-06', 'Y', 1]])],
+      ['quotes hold the separator, a doubled quote is one', '2026-03-05;"Achat; carte ""Atlas""";-45\n"2026-03-06";Y;"1 000,00"',
+        une([['2026-03-05', 'Achat; carte "Atlas"', -45], ['2026-03-06', 'Y', 1000]])],
+      ['an unclosed quote, a trailing separator', '2026-03-05;"Achat;-45\n2026-03-05;X;10;', { ...une([]), invalides: 2 }],
+      ['byte-order mark, CR LF, blank lines', '\uFEFFdate;libellé;montant\r\n\r\n \t \r\n2026-03-05;X;10\r\n', une([['2026-03-05', 'X', 10]])],
+      ['a label of 130 characters is cut to 120', `2026-03-05;${lib130};10`, une([['2026-03-05', 'L'.repeat(120), 10]])],
+      ['never through a character written with two units', `2026-03-05;${'L'.repeat(119)}😀 suite;10`, une([['2026-03-05', 'L'.repeat(119), 10]])],
+      ['identifiers: 120 characters, then 121, empty, missing', `date;libellé;montant;identifiant bancaire\n2026-03-05;X;10;${'I'.repeat(120)}\n`
+        + `2026-03-06;X;10;${id121}\n2026-03-07;X;10;\n2026-03-08;X;10`, { ...une([['2026-03-05', 'X', 10, 'I'.repeat(120)]]), invalides: 3 }],
+      ['nothing at all', '\uFEFF\r\n  \r\n', une([])],
+    ];
+    for (const [cas, texte, attendu] of cases) assert.deepEqual(lu(texte), attendu, cas);
+  });
+
+  test('an oversized text or an unknown fourth column stops everything', () => {
+    const cases = [
+      ['more than 4 000 000 characters', '2026-03-05;X;10\n'.padEnd(4_000_001, ' '), TROP_VOLUMINEUX],
+      ['a fourth column of another name', 'date;libellé;montant;code\n2026-03-05;X;10;1', ENTETE_INCONNUE],
+      ['an empty fourth column', 'date;libellé;montant;\n2026-03-05;X;10;', ENTETE_INCONNUE],
+      ['a fifth column does not help', 'Date;Libellé;Montant;Solde;Identifiant\n2026-03-05;X;10;5;R1', ENTETE_INCONNUE],
+    ];
+    for (const [cas, texte, message] of cases) assert.throws(() => lireReleve(texte, 'b1', []), { message }, cas);
+    assert.equal(lireReleve('2026-03-05;X;10\n'.padEnd(4_000_000, ' '), 'b1', []).add.length, 1, 'exactly 4 000 000');
+  });
+
+  test('duplicates, with and without identifiers', () => {
+    const avecId = 'date;libellé;montant;identifiant bancaire\n2026-03-05;X;10;A1\n2026-03-06;Y;-20;A2';
+    const sansId = '2026-03-05;X;10\n2026-03-06;Y;-20';
+    const existantes = (texte, b = 'b1') => lireReleve(texte, b, []).add;
+    const cases = [
+      ['the same text twice, with identifiers', avecId, existantes(avecId), { ...une([]), doublons: 2 }],
+      ['the same text twice, without identifiers', sansId, existantes(sansId), { ...une([]), ambigus: 2 }],
+      ['identifiers belong to their account', avecId, existantes(avecId, 'b2'),
+        une([['2026-03-05', 'X', 10, 'A1'], ['2026-03-06', 'Y', -20, 'A2']])],
+      ['a new identifier over a line without one is set aside', avecId, existantes(sansId).slice(0, 1),
+        { ...une([['2026-03-06', 'Y', -20, 'A2']]), ambigus: 1 }],
+      ['a line without identifier over one with it is set aside', sansId, existantes(avecId).slice(1),
+        { ...une([['2026-03-05', 'X', 10]]), ambigus: 1 }],
+      ['two identical lines without identifier: the second is set aside', '2026-03-05;X;10\n05/03/2026;X;10,00', [],
+        { ...une([['2026-03-05', 'X', 10]]), ambigus: 1 }],
+      ['two identical lines with their own identifiers are both real', 'date;libellé;montant;identifiant\n2026-03-05;X;10;A1\n2026-03-05;X;10;A2', [],
+        une([['2026-03-05', 'X', 10, 'A1'], ['2026-03-05', 'X', 10, 'A2']])],
+      ['one identifier twice in a text, same line', 'date;libellé;montant;identifiant\n2026-03-05;X;10;A1\n05/03/2026;X;10;A1', [],
+        { ...une([['2026-03-05', 'X', 10, 'A1']]), doublons: 1 }],
+      ['the label compared is the label cut', `2026-03-05;${'L'.repeat(130)};10`, existantes(`2026-03-05;${'L'.repeat(125)};10`),
+        { ...une([]), ambigus: 1 }],
+      ['another day, label or centime is another line', '2026-03-06;X;10\n2026-03-05;x;10\n2026-03-05;X;10,01', existantes(sansId),
+        une([['2026-03-06', 'X', 10], ['2026-03-05', 'x', 10], ['2026-03-05', 'X', 10.01]])],
+    ];
+    for (const [cas, texte, releves, attendu] of cases) assert.deepEqual(lu(texte, releves), attendu, cas);
+  });
+
+  test('an identifier seen with another line stops the whole text', () => {
+    const avant = lireReleve('date;libellé;montant;identifiant bancaire\n2026-03-05;X;10;A1', 'b1', []).add;
+    const cases = [
+      ['another amount than the stored line', 'date;libellé;montant;identifiant bancaire\n2026-03-04;W;5;A0\n2026-03-05;X;11;A1', avant],
+      ['another label than an earlier line of the text', 'date;libellé;montant;identifiant bancaire\n2026-03-05;X;10;A1\n2026-03-05;Z;10;A1', []],
+    ];
+    for (const [cas, texte, releves] of cases) assert.throws(() => lireReleve(texte, 'b1', releves), { message: contradictoire('A1') }, cas);
+  });
+
+  test('a statement as a bank exports it', () => {
+    const texte = readFileSync(new URL('../../fixtures/releve-banque.csv', import.meta.url), 'utf8');
+    assert.deepEqual(lu(texte), une([
+      ['2026-03-02', 'VIR RECU RIF SERVICES FA-2026-0001', 1200, 'BQ2026030200017'],
+      ['2026-03-05', 'PRLV ONEE; FACTURE 03/2026', -1254.37, 'BQ2026030500003'],
+      ['2026-03-10', 'CB STATION "AFRIQUIA" AGADIR', -300, 'BQ2026031000021'],
+      ['2026-03-12', 'VIR EMIS SALAIRES 03/2026', -12500, 'BQ2026031200008'],
+      ['2026-03-15', 'FRAIS TENUE DE COMPTE', -85, 'BQ2026031500001'],
+      ['2026-03-31', 'INTERETS CREDITEURS', 12.4, 'BQ2026033100002'],
+    ]));
+    const [r] = lireReleve(texte, 'b1', []).add;
+    assert.deepEqual(Object.keys(r), ['id', 'b', 'date', 'lib', 'm', 'pt', 'bankId']);
+    assert.deepEqual([r.b, r.pt], ['b1', '']);
+  });
+});
+
+describe('importing', () => {
+  test('the new lines join the statement with one history record; a second import adds nothing', () => {
+    societe();
+    const texte = readFileSync(new URL('../../fixtures/releve-banque.csv', import.meta.url), 'utf8');
+    const premier = importerReleve(banque(), texte);
+    save();
+    assert.equal(messageImport(premier), '6 importée(s) · 0 doublon(s) évité(s) · 0 à vérifier · 0 invalide(s).');
+    assert.equal(D().releves.length, 6);
+    assert.deepEqual(historique(), ['Import relevé | Banque principale · 6 ligne(s)']);
+    const second = importerReleve(banque(), `${texte}\n2026-04-01;NOUVEAU;1;X\nmauvaise ligne`);
+    assert.equal(messageImport(second), '1 importée(s) · 6 doublon(s) évité(s) · 0 à vérifier · 1 invalide(s).');
+    assert.deepEqual(historique().at(-1), 'Import relevé | Banque principale · 1 ligne(s)');
+    const doublons = importerReleve(banque(), texte);
+    assert.equal(messageImport(doublons), '0 importée(s) · 6 doublon(s) évité(s) · 0 à vérifier · 0 invalide(s).');
+    assert.equal(historique().length, 2, 'no history when nothing is added');
+    save();
+  });
+
+  test('what imports nothing changes nothing: no line recognised, a stop, a file that is not text', () => {
+    societe();
+    importerReleve(banque(), 'date;libellé;montant;identifiant bancaire\n2026-03-05;X;10;A1');
+    save();
+    const cases = [
+      ['every line invalid', 'date;libellé;montant\n2026-02-30;X;10\n2026-03-05;;1', AUCUNE_LIGNE],
+      ['empty', '', AUCUNE_LIGNE],
+      ['a contradictory identifier after a good line', 'date;libellé;montant;identifiant bancaire\n2026-03-06;Y;1;A2\n2026-03-05;X;12;A1', contradictoire('A1')],
+      ['a PDF', '%PDF-1.7\n%\uFFFD\uFFFD\n1 0 obj << /Type /Catalog >>', FICHIER_BINAIRE],
+      ['a zip: a spreadsheet workbook', 'PK\u0003\u0004\u0014\u0000\u0006\u0000[Content_Types].xml', FICHIER_BINAIRE],
+      ['a PNG image', '\uFFFDPNG\r\n\u001a\n\u0000\u0000\u0000\rIHDR', FICHIER_BINAIRE],
+      ['a GIF image', 'GIF89a\u0001\u0000\u0001\u0000', FICHIER_BINAIRE],
+      ['text in UTF-16', '\uFFFD\uFFFDd\u0000a\u0000t\u0000e\u0000', FICHIER_BINAIRE],
+      ['bytes that are no UTF-8', `2026-03-05;${'\uFFFD\u0003\uFFFDx'.repeat(50)};10`, FICHIER_BINAIRE],
+    ];
+    for (const [cas, texte, message] of cases) refuse(() => toutOuRien(() => importerReleve(banque(), texte)), message, cas);
+    // A text saved in another encoding has replacement marks in its accents only: it is read.
+    assert.equal(texteBinaire('2026-03-05;Pr\uFFFDl\uFFFDvement \uFFFDch\uFFFDance;-10\n2026-03-06;Frais;-5'), false);
+    assert.equal(importerReleve(banque(), '2026-03-05;Pr\uFFFDl\uFFFDvement;-10').add.length, 1);
+  });
+});
+
+describe('pointing', () => {
+  test('the pointer of an entry line writes its amounts in their shortest form', () => {
+    const cases = [
+      [['e1', '5141', 1200, 0], 'e1|5141|1200|0'],
+      [['e1', '5141', 0, 1234.5], 'e1|5141|0|1234.5'],
+      [['e1', '5141', 0.05, 0], 'e1|5141|0.05|0'],
+      [['e1', '51412', 12.30, 0], 'e1|51412|12.3|0'],
+    ];
+    for (const [args, cle] of cases) assert.equal(clePointage(...args), cle);
+    societe();
+    const id = mouvement('2026-03-01', 1200);
+    assert.deepEqual(lignesTresorerie(banque()).map((l) => [l.cle, l.m]), [[`${id}|5141|1200|0`, 1200]]);
+  });
+
+  test('automatic pointing takes a match only when it is unique both ways', () => {
+    const cases = [
+      ['one line, one entry, 10 days apart', [['2026-03-11', -250]], [['2026-03-01', -250]], [0]],
+      ['11 days apart', [['2026-03-12', -250]], [['2026-03-01', -250]], []],
+      ['another centime', [['2026-03-01', -250.01]], [['2026-03-01', -250]], []],
+      ['the opposite sign', [['2026-03-01', 250]], [['2026-03-01', -250]], []],
+      ['two statement lines for one entry', [['2026-03-01', -250], ['2026-03-08', -250]], [['2026-03-04', -250]], []],
+      ['one statement line for two entries', [['2026-03-04', -250]], [['2026-03-01', -250], ['2026-03-08', -250]], []],
+      ['a chain of matches is ambiguous throughout', [['2026-03-01', -250], ['2026-03-08', -250]], [['2026-03-02', -250], ['2026-03-15', -250]], []],
+      ['equal amounts far apart each find their own', [['2026-03-01', -250], ['2026-04-01', -250]], [['2026-03-03', -250], ['2026-04-02', -250]], [0, 1]],
+    ];
+    for (const [cas, lignes, ecritures, attendu] of cases) {
+      societe();
+      const ids = ecritures.map(([date, m]) => mouvement(date, m));
+      releve(...lignes);
+      const cles = lignesTresorerie(banque()).map((l) => l.cle);
+      assert.equal(pointerAuto(banque()), attendu.length, cas);
+      save();
+      assert.deepEqual(pointeurs().filter(Boolean), attendu.map((i) => cles[i]), cas);
+      assert.equal(historique().filter((h) => h.startsWith('Pointage')).length, attendu.length ? 1 : 0, cas);
+      assert.equal(ids.length, ecritures.length);
+    }
+  });
+
+  test('automatic pointing leaves out opening entries, pointed entries and other accounts', () => {
+    societe();
+    post('AN', '2026-01-01', 'À nouveaux', '', [{ c: '5141', d: 500 }, { c: '1111', cr: 500 }]);
+    const pointee = mouvement('2026-03-01', -80);
+    const libre = mouvement('2026-03-02', 120);
+    post('CA', '2026-03-02', 'Caisse', '', [{ c: '5161', d: 120 }, { c: '7127', cr: 120 }]);
+    releve(['2026-01-01', 500], ['2026-03-01', -80, 'Pointée', `${pointee}|5141|0|80`], ['2026-03-03', -80], ['2026-03-02', 120]);
+    D().releves.push({ id: 'c1', b: caisse().id, date: '2026-03-02', lib: 'Caisse', m: 120, pt: '' });
+    assert.equal(pointerAuto(banque()), 1);
+    save();
+    assert.deepEqual(pointeurs(), ['', `${pointee}|5141|0|80`, '', `${libre}|5141|120|0`, '']);
+    assert.deepEqual(historique().at(-1), 'Pointage automatique | Banque principale · 1');
+    const { libresR, libresE } = rapprochement(banque());
+    assert.deepEqual([libresR.map((r) => r.date), libresE], [['2026-01-01', '2026-03-03'], []]);
+  });
+
+  test('by hand, every free entry line of the amount is offered, the closest in time first', () => {
+    societe();
+    const ids = [['2026-01-05', -90], ['2026-03-20', -90], ['2026-02-25', -90], ['2026-03-01', -90.01], ['2026-02-27', -90], ['2026-03-03', 90], ['2026-03-03', -90]]
+      .map(([date, m]) => mouvement(date, m));
+    const [r, autre] = releve(['2026-03-01', -90], ['2026-02-25', -90, 'Pointée', `${ids[2]}|5141|0|90`]);
+    const E = lignesTresorerie(banque());
+    // Ties keep the posting order: 2026-02-27 and 2026-03-03 are both two days away.
+    assert.deepEqual(candidats(r, E, [r, autre]).map((l) => l.eid), [ids[4], ids[6], ids[1], ids[0]]);
+    pointerManuel(r, candidats(r, E, [r, autre])[0]);
+    save();
+    assert.equal(D().releves[0].pt, `${ids[4]}|5141|0|90`);
+    assert.deepEqual(historique().at(-1), `Pointage manuel | Ligne · ${D().ecr[4].num}`);
+    assert.deepEqual(candidats(D().releves[0], E, D().releves).map((l) => l.eid), [ids[6], ids[1], ids[0]]);
+  });
+
+  test('two lines of one entry with equal amounts share one pointer: pointing one points both', () => {
+    societe();
+    const id = post('BQ', '2026-03-01', 'Remise de chèques', '', [{ c: '5141', d: 100 }, { c: '5141', d: 100 }, { c: '3421', cr: 200 }]);
+    const [r] = releve(['2026-03-01', 100]);
+    const E = lignesTresorerie(banque());
+    assert.deepEqual(E.map((l) => l.cle), [`${id}|5141|100|0`, `${id}|5141|100|0`]);
+    assert.equal(rapprochement(banque()).proches(100, '2026-03-01').length, 2);
+    pointerManuel(r, E[1]);
+    save();
+    assert.deepEqual(rapprochement(banque()).libresE, []);
+  });
+
+  test('the statement balance adds every line to the opening balance typed; the book balance is the account\'s', () => {
+    societe();
+    mouvement('2026-02-01', 1000.1);
+    const id = mouvement('2026-02-03', -0.2);
+    releve(['2026-02-01', 1000.1], ['2026-02-03', -0.2, 'Pointée', `${id}|5141|0|0.2`], ['2026-02-04', 0.3]);
+    const cases = [[undefined, 1000.2], ['1 000,5', 2000.7], [-0.1, 1000.1], ['x', 1000.2]];
+    for (const [rS, solde] of cases) {
+      S.prefs['rS' + banque().id] = rS;
+      const etat = rapprochement(banque());
+      assert.deepEqual([etat.soldeReleve, etat.soldeComptable, etat.libresR.length, etat.libresE.length], [solde, 999.9, 2, 1], String(rS));
+    }
+  });
+});
+
+describe('the entry made from a statement line', () => {
+  test('bank charges and interest are posted on the bank journal, with the line pointed', () => {
+    societe();
+    const livres = suivreLivres();
+    const [frais, interets] = releve(['2026-12-10', -85, 'Frais de tenue de compte'], ['2026-12-31', 12.4, 'Intérêts']);
+    const idFrais = creerEtPointer(frais, '6147');
+    const idInterets = creerEtPointer(interets, '7381');
+    save();
+    livres.verifier();
+    const vu = (id) => {
+      const e = D().ecr.find((x) => x.id === id);
+      return [e.j, e.date, e.lib, e.piece, e.src, e.lignes.map((l) => [l.c, l.d, l.cr, l.l])];
+    };
+    assert.deepEqual(vu(idFrais), ['BQ', '2026-12-10', 'Frais de tenue de compte', 'Relevé', '',
+      [['6147', 85, 0, 'Frais de tenue de compte'], ['5141', 0, 85, 'Frais de tenue de compte']]]);
+    assert.deepEqual(vu(idInterets), ['BQ', '2026-12-31', 'Intérêts', 'Relevé', '', [['5141', 12.4, 0, 'Intérêts'], ['7381', 0, 12.4, 'Intérêts']]]);
+    assert.deepEqual(pointeurs(), [`${idFrais}|5141|0|85`, `${idInterets}|5141|12.4|0`]);
+    assert.deepEqual(rapprochement(banque()).libresE, []);
+  });
+
+  test('on a cash account the entry goes to the cash journal', () => {
+    societe();
+    D().releves = [{ id: 'c1', b: caisse().id, date: '2026-05-02', lib: 'Écart de caisse', m: -3, pt: '' }];
+    const id = creerEtPointer(D().releves[0], '6147');
+    assert.deepEqual([D().ecr[0].j, D().releves[0].pt], ['CA', `${id}|5161|0|3`]);
+  });
+
+  test('a wrong counterpart or a refused posting points nothing', () => {
+    const cases = [
+      ['the bank account itself', () => '5141', 'Compte de contrepartie incorrect.'],
+      ['an account outside the chart', () => '6999', 'Compte de contrepartie incorrect.'],
+      ['empty', () => '', 'Compte de contrepartie incorrect.'],
+      ['a closed year', () => { SOC().cloture = '2026-12-31'; return '6147'; }, CLOTURE_2026],
+      ['a statement date that is no date', () => { D().releves[0] = { ...D().releves[0], date: '2026-02-30' }; return '6147'; }, DATE_INVALIDE],
+      ['a line pointed already', () => { D().releves[0] = { ...D().releves[0], pt: 'e1|5141|0|85' }; return '6147'; }, 'Cette ligne du relevé est déjà pointée.'],
+    ];
+    for (const [cas, preparer, message] of cases) {
+      societe();
+      releve(['2026-12-10', -85, 'Frais']);
+      const cp = preparer();
+      save();
+      refuse(() => toutOuRien(() => creerEtPointer(D().releves[0], cp)), message, cas);
+    }
+  });
+});
+
+describe('the lock on a pointed entry', () => {
+  test('a pointed payment or entry cannot be removed until its line is unpointed', () => {
+    societe();
+    D().tiers.push({ id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421' });
+    const facture = nouveauDoc('facture');
+    Object.assign(facture, { tiers: 'c1', date: '2026-03-10', ech: '2026-03-10', lignes: [{ art: '', des: 'Étude', q: 1, pu: 1000, rem: 0, tva: 20, cpt: '' }] });
+    valider(facture);
+    const p = traiterPaiement(facture, { date: '2026-04-01', m: 1200, mode: 'Virement', ref: '', b: banque().id });
+    releve(['2026-04-02', 1200, 'VIR ATLAS CONSEIL'], ['2026-04-30', -85, 'Frais']);
+    assert.equal(pointerAuto(banque()), 1);
+    const frais = creerEtPointer(D().releves[1], '6147');
+    save();
+    refuse(() => toutOuRien(() => supprimerPaiement(facture, p)), DEPOINTEZ, 'payment');
+    refuse(() => toutOuRien(() => supprimerEcr(frais)), DEPOINTEZ, 'entry made from the line');
+    for (const r of [...D().releves]) depointer(r);
+    save();
+    assert.deepEqual(historique().slice(-2), ['Dépointage | VIR ATLAS CONSEIL', 'Dépointage | Frais']);
+    assert.deepEqual(pointeurs(), ['', '']);
+    supprimerPaiement(facture, p);
+    supprimerEcr(frais);
+    save();
+    assert.deepEqual(D().ecr.map((e) => e.src), [`doc:${facture.id}`]);
+  });
+});
