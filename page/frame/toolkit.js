@@ -71,6 +71,7 @@ function dispatch(attr, ev) {
 
 // The page-wide listeners, installed once.
 export function installer() {
+  addEventListener('beforeprint', () => remplirDifferes(true));
   document.addEventListener('click', (ev) => dispatch('data-a', ev));
   document.addEventListener('change', (ev) => dispatch('data-c', ev));
   // Clickable rows are focusable; Enter on one acts as a click, and only as a click: the
@@ -265,6 +266,30 @@ export function readF(root) {
   return r;
 }
 
+// Blocks of a table drawn after its view: the view shows at once, and the rest of its rows follows
+// a few blocks at a time, every one of them before the page is printed.
+const differes = new Map();
+let nDifferes = 0;
+let minuteur = 0;
+function remplirDifferes(jusquAuBout = false) {
+  clearTimeout(minuteur);
+  minuteur = 0;
+  const fin = performance.now() + 12;
+  for (const [k, html] of differes) {
+    differes.delete(k);
+    const el = document.querySelector(`[data-differe="${k}"]`);
+    if (el) el.innerHTML = html;
+    if (!jusquAuBout && performance.now() > fin) break;
+  }
+  if (differes.size) minuteur = setTimeout(remplirDifferes, 0);
+}
+function differer(html) {
+  const k = String(++nDifferes);
+  differes.set(k, html);
+  if (!minuteur) minuteur = setTimeout(remplirDifferes, 0);
+  return k;
+}
+
 const numCls = (c) => (c?.n ? ' class="n"' : '');
 const cellule = (c, row) => (c.h ? c.h(row) : esc(c.f ? c.f(row) : row[c.k]));
 const HAUTEUR_LIGNE = 38;
@@ -272,6 +297,7 @@ const HAUTEUR_LIGNE = 38;
 // The table markup around rows already built. With `o.bloc`, long tables are cut into blocks of
 // that many rows that the browser lays out only once they come into view (`o.colgroup` keeps
 // their columns aligned); every row stays in the page, for printing and for the phone layout.
+// With `o.differer`, only that many blocks are drawn with the view, the others just after it.
 export function corpsTable(entete, lignes, o = {}) {
   const cls = `tbl${o.stack === false ? '' : ' stk'}${o.cls ? ' ' + o.cls : ''}`;
   const morceau = (rows, dernier) => `<table class="${cls}">${o.colgroup ?? ''}<thead>${entete}</thead>`
@@ -280,8 +306,9 @@ export function corpsTable(entete, lignes, o = {}) {
   const blocs = [];
   for (let i = 0; i < lignes.length; i += o.bloc) {
     const rows = lignes.slice(i, i + o.bloc);
-    blocs.push(`<div class="cv" style="contain-intrinsic-size:auto ${rows.length * HAUTEUR_LIGNE}px">`
-      + `${morceau(rows, i + o.bloc >= lignes.length)}</div>`);
+    const html = morceau(rows, i + o.bloc >= lignes.length);
+    const apres = o.differer && i >= o.bloc * o.differer ? differer(html) : null;
+    blocs.push(`<div class="cv" style="contain-intrinsic-size:auto ${rows.length * HAUTEUR_LIGNE}px"${apres ? ` data-differe="${apres}">` : `>${html}`}</div>`);
   }
   return `<div class="scroll blocs">${blocs.join('')}</div>`;
 }

@@ -7,9 +7,11 @@ import {
   act, modal, fld, readF, table, corpsTable, toast, pill, options, optsTreso, dlist, champNombre, fermerDialogues,
 } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
+import { exige } from '../frame/actions.js';
 import { tresoCompte } from './banks.js';
 import {
   rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, importerReleve, messageImport, soldeInitial,
+  TAILLE_MAX, TROP_VOLUMINEUX,
 } from './reconciliation.js';
 
 const NON_POINTEES = 60;
@@ -49,13 +51,24 @@ const EXPLICATION = '<p class="muted">Format CSV : <b>date ; libellé ; montant<
   + '<b>identifiant bancaire</b> avec l’en-tête complet. Les identifiants sont propres à chaque compte. Sans identifiant, '
   + 'les lignes identiques sont mises de côté pour vérification. Un montant négatif représente un débit.</p>';
 
+// A file of more than three bytes a character allowed is too long whatever it holds: it is
+// refused before it is read.
+async function texteFichier(fichier) {
+  exige(fichier.size <= 3 * TAILLE_MAX, TROP_VOLUMINEUX);
+  try {
+    return await fichier.text();
+  } catch {
+    throw new Error('Fichier illisible.');
+  }
+}
+
 async function importer(ov, b) {
   const attente = ov.querySelector('[data-attente]');
   attente.textContent = 'Import en cours…';
   try {
     await apresAffichage();
     const fichier = ov.querySelector('input[type=file]').files?.[0];
-    const texte = fichier ? await fichier.text() : ov.querySelector('textarea').value;
+    const texte = fichier ? await texteFichier(fichier) : ov.querySelector('textarea').value;
     const lu = importerReleve(b, texte);
     if (lu.add.length) save();
     toast(messageImport(lu));
@@ -121,7 +134,7 @@ function carteReleve(etat) {
   };
   const lignes = releve.map((r, i) => `<tr><td>${esc(dfr(r.date))}</td><td>${esc(r.lib)}</td>`
     + `<td class="n">${esc(fmt(r.m))}</td><td class="pt">${action(r, i)}</td></tr>`);
-  return corpsTable(ENTETE_RELEVE, lignes, { bloc: 150, colgroup: COLS_RELEVE, cls: 'rel' });
+  return corpsTable(ENTETE_RELEVE, lignes, { bloc: 150, differer: 4, colgroup: COLS_RELEVE, cls: 'rel' });
 }
 
 // The most recent first; lines of one day, the latest posted first.

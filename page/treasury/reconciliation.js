@@ -32,7 +32,17 @@ export function lignesTresorerie(b) {
 }
 
 export const ECART_MAX = 10;
-const jour = (date) => daysBetween('2000-01-01', date);
+// The UTC day number of a date: daysBetween(a, b) is jour(b) − jour(a). Long statements hold few
+// distinct days, each worked out once.
+const jourDe = (date) => daysBetween('1970-01-01', date);
+function jours() {
+  const vus = new Map();
+  return (date) => {
+    let j = vus.get(date);
+    if (j === undefined) vus.set(date, (j = jourDe(date)));
+    return j;
+  };
+}
 
 function premierDes(liste, j) {
   let lo = 0;
@@ -50,6 +60,7 @@ function premierDes(liste, j) {
 // their order.
 export function voisins(lignes) {
   const index = new Map();
+  const jour = jours();
   for (const x of lignes) {
     const j = jour(x.date);
     if (Number.isNaN(j)) continue;
@@ -206,10 +217,19 @@ const normaliser = (f) => f.trim().toLowerCase().normalize('NFD').replace(/\p{M}
 
 const JMA = /^(\d{2})\/(\d{2})\/(\d{4})$/;
 const ISO = /^\d{4}-\d{2}-\d{2}$/;
-function lireDate(s) {
+const lireDate = (s) => {
   const m = JMA.exec(s);
   const iso = m ? `${m[3]}-${m[2]}-${m[1]}` : s;
   return ISO.test(iso) && jourReel(iso) ? iso : null;
+};
+// A statement holds few distinct days: each is read once.
+function lecteurDates() {
+  const vues = new Map();
+  return (s) => {
+    let d = vues.get(s);
+    if (d === undefined) vues.set(s, (d = lireDate(s)));
+    return d;
+  };
 }
 
 // Every blank goes, no-break and narrow no-break spaces included, and the first comma is the
@@ -236,7 +256,7 @@ function couper(s) {
 const signature = (date, m, lib) => `${date}|${cents(m)}|${lib}`;
 
 // A data line as a new statement line of account `b`, or null when it is invalid.
-function lireLigne(f, b, avecId) {
+function lireLigne(f, b, avecId, lireDate) {
   if (!f || f.length !== (avecId ? 4 : 3)) return null;
   const date = lireDate(f[0]);
   const m = lireMontant(f[2]);
@@ -291,8 +311,9 @@ export function lireReleve(texte, b, releves) {
   let doublons = 0;
   let invalides = 0;
   let ambigus = 0;
+  const dates = lecteurDates();
   for (let i = oui ? 1 : 0; i < lignes.length; i++) {
-    const r = lireLigne(champs(lignes[i]), b, avecId);
+    const r = lireLigne(champs(lignes[i]), b, avecId, dates);
     if (!r) {
       invalides += 1;
       continue;

@@ -1,6 +1,6 @@
 // The bank reconciliation: a statement typed or chosen as a file, pointed automatically and by
-// hand, the missing entry created from its line, unpointing; files that are not statements, and
-// a statement that the full storage cannot take.
+// hand, the missing entry created from its line, unpointing; files that are not statements, a
+// statement that the full storage cannot take, and a long one.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually, fillStorage } from './harness.js';
 import { YEAR, company, post, openBooks, companyOf, faults, rowsOf, button } from './books-helpers.js';
 import { saveStatus } from './steps.js';
+import { importerReleve } from '../../page/treasury/reconciliation.js';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -134,7 +135,7 @@ test('a statement typed in, pointed automatically, by hand and through the entry
   assert.match(await card(page, 'Écritures non pointées').locator('p.muted').textContent(), /utilisez « Créer l'écriture » dans Pointer\.$/);
   assert.deepEqual(await history(page), ['Import relevé | Banque principale · 5 ligne(s)', 'Pointage automatique | Banque principale · 2',
     `Pointage manuel | CB STATION · BQ-${YEAR}-0002`, 'Pointage automatique | Banque principale · 1', 'Dépointage | FRAIS TENUE DE COMPTE']);
-  assert.deepEqual(faults(page, ['Compte de contrepartie incorrect.']), []);
+  assert.deepEqual(faults(page), []);
 });
 
 test('a statement file is read as UTF-8 in place of the text area; read again, each line is a duplicate', async (t) => {
@@ -176,6 +177,8 @@ test('a file that is not a statement, a text without a line, a contradictory ide
   const files = [['releve.png', 'image/png', png], ['releve.pdf', 'application/pdf', pdf], ['releve.xlsx', 'application/octet-stream', xlsx]];
   const cases = [
     ...files.map(([name, mimeType, buffer]) => [name, { name, mimeType, buffer }, '', FICHIER_BINAIRE]),
+    ['a file longer than any statement, refused unread', { name: 'export.csv', mimeType: 'text/csv', buffer: Buffer.alloc(12_000_001, 'a') }, '',
+      'Relevé trop volumineux (4 Mo maximum).'],
     ['every line invalid', null, 'date;libellé;montant\n31/02/2026;X;10\n2026-03-01;;5', 'Aucune ligne reconnue.'],
     ['an identifier seen with another amount', null, `date;libellé;montant;identifiant\n03/03/2026;AUTRE;5;A2\n02/03/2026;${label};101;A1`,
       'Identifiant bancaire contradictoire : A1. Import annulé.'],
@@ -192,7 +195,7 @@ test('a file that is not a statement, a text without a line, a contradictory ide
     await button(again, 'Annuler').click();
   }
   assert.equal((await rowsOf(card(page, 'Lignes du relevé'))).length, 1);
-  assert.deepEqual(faults(page, [FICHIER_BINAIRE, 'Aucune ligne reconnue.', 'Identifiant bancaire contradictoire']), []);
+  assert.deepEqual(faults(page), []);
 });
 
 test('a statement that the full storage cannot take is kept in memory, shown, and said so', async (t) => {
@@ -214,7 +217,7 @@ test('a statement that the full storage cannot take is kept in memory, shown, an
   await button(main(page), 'Pointer automatiquement').click();
   await eventually(async () => assert.equal((await data(page)).releves.length, 6));
   assert.equal(await saveStatus(page), '');
-  assert.deepEqual(faults(page, ['Stockage indisponible']), []);
+  assert.deepEqual(faults(page), []);
 });
 
 test('each treasury account has its own statement; the phone shows the view within its width', async (t) => {
@@ -239,5 +242,30 @@ test('each treasury account has its own statement; the phone shows the view with
   await eventually(async () => assert.equal(await toastText(page), '6 importée(s) · 0 doublon(s) évité(s) · 0 à vérifier · 0 invalide(s).'));
   assert.deepEqual((await data(page)).releves.map((r) => r.b), [...Array(6).fill(banques[0].id), ...Array(6).fill(banques[1].id)]);
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), 'no sideways scroll');
+  assert.deepEqual(faults(page), []);
+});
+
+test('a long statement shows its first lines with the view and every other one just after, before any printing', async (t) => {
+  const lines = Array.from({ length: 1000 }, (_, i) => `${y('01-01').slice(0, 8)}${String(1 + (i % 28)).padStart(2, '0')};CB ${i};-${i + 1},50`);
+  const state = company((d) => importerReleve(d.banques[0], lines.join('\n')));
+  const page = await openBooks(t, browser, { state, hash: 'tableau', viewport: { width: 375, height: 800 } });
+  const rows = () => page.locator('#main .rel tbody tr').count();
+  // Counted as the view is drawn, then as printing starts, before anything else can run.
+  const counts = await page.evaluate(() => new Promise((done) => {
+    addEventListener('hashchange', () => {
+      const count = () => document.querySelectorAll('#main .rel tbody tr').length;
+      const drawn = count();
+      dispatchEvent(new Event('beforeprint'));
+      done([drawn, count()]);
+    }, { once: true });
+    location.hash = 'rapprochement';
+  }));
+  assert.deepEqual(counts, [600, 1000]);
+  await page.evaluate(() => { location.hash = 'tableau'; });
+  await page.evaluate(() => { location.hash = 'rapprochement'; });
+  await eventually(async () => assert.equal(await rows(), 1000));
+  // The rows drawn later are labelled for the phone like the others.
+  assert.deepEqual(await page.locator('#main .rel tbody tr').last().locator('td').evaluateAll((tds) => tds.map((td) => td.dataset.l)),
+    ['Date', 'Libellé', 'Montant', '']);
   assert.deepEqual(faults(page), []);
 });
