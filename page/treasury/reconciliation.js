@@ -17,7 +17,7 @@ import { tresoCompte, journalDe } from './banks.js';
 export const clePointage = (eid, c, d, cr) => `${eid}|${c}|${d}|${cr}`;
 
 // The account's statement lines, oldest first; lines of one day keep their import order.
-export const lignesReleve = (b) => (D().releves ?? []).filter((r) => r.b === b.id).sort((x, y) => ordreTexte(x.date, y.date));
+const lignesReleve = (b) => (D().releves ?? []).filter((r) => r.b === b.id).sort((x, y) => ordreTexte(x.date, y.date));
 
 // The account's entry lines, opening entries left out, each with its pointer and its signed amount.
 export function lignesTresorerie(b) {
@@ -31,7 +31,7 @@ export function lignesTresorerie(b) {
   return out;
 }
 
-export const ECART_MAX = 10;
+const ECART_MAX = 10;
 // The UTC day number of a date: daysBetween(a, b) is jour(b) − jour(a). Long statements hold few
 // distinct days, each worked out once.
 const jourDe = (date) => daysBetween('1970-01-01', date);
@@ -58,7 +58,7 @@ function premierDes(liste, j) {
 // Lines grouped by amount in centimes, each group by day: the lines of one amount within ten days
 // of a date are found by two binary searches, however long the statement. Lines of one day keep
 // their order.
-export function voisins(lignes) {
+function voisins(lignes) {
   const index = new Map();
   const jour = jours();
   for (const x of lignes) {
@@ -82,29 +82,35 @@ const pointeurs = (releve) => new Set(releve.map((r) => r.pt).filter(Boolean));
 
 export const soldeInitial = (b) => num(S.prefs['rS' + b.id]);
 
-// The reconciliation of an account as the view shows it. The statement's balance counts every
-// line, pointed or not, in centimes.
-export function rapprochement(b) {
+// The account's statement lines and entry lines, those of each left to point, and the free entry
+// lines that match a statement line.
+function aPointer(b) {
   const releve = lignesReleve(b);
   const ecritures = lignesTresorerie(b);
   const pointes = pointeurs(releve);
   const libresE = ecritures.filter((l) => !pointes.has(l.cle));
-  const centimes = releve.reduce((s, r) => s + cents(r.m), 0);
-  return {
-    releve, ecritures, libresE,
-    libresR: releve.filter((r) => !r.pt),
-    proches: voisins(libresE),
-    soldeReleve: r2(soldeInitial(b) + centimes / 100),
-    soldeComptable: soldeCompte(b.c),
-  };
+  return { releve, ecritures, libresE, libresR: releve.filter((r) => !r.pt), proches: voisins(libresE) };
 }
 
-// The stored statement line a row stands for, replaced by a copy with `champs`: statement
-// lines are never changed in place.
+// The reconciliation of an account as the view shows it. The statement's balance counts every
+// line, pointed or not, in centimes.
+export function rapprochement(b) {
+  const etat = aPointer(b);
+  const centimes = etat.releve.reduce((s, r) => s + cents(r.m), 0);
+  return { ...etat, soldeReleve: r2(soldeInitial(b) + centimes / 100), soldeComptable: soldeCompte(b.c) };
+}
+
+// The stored statement line a row stands for.
+function ligneDe(ref) {
+  const r = recordDe(D().releves ?? [], ref);
+  exige(r, 'Ligne du relevé introuvable : elle a été supprimée entre-temps.');
+  return r;
+}
+
+// The line replaced by a copy with `champs`: statement lines are never changed in place.
 function remplacer(ref, champs) {
   const d = D();
-  const r = recordDe(d.releves ?? [], ref);
-  exige(r, 'Ligne du relevé introuvable : elle a été supprimée entre-temps.');
+  const r = ligneDe(ref);
   const nouveau = { ...r, ...champs };
   d.releves = d.releves.map((x) => (x === r ? nouveau : x));
   return nouveau;
@@ -115,15 +121,11 @@ const DEJA_POINTEE = 'Cette ligne du relevé est déjà pointée.';
 // Points every unpointed statement line whose only match is an unpointed entry line that matches
 // no other unpointed statement line: no entry line is ever given to two statement lines.
 export function pointerAuto(b) {
-  const releve = lignesReleve(b);
-  const libresR = releve.filter((r) => !r.pt);
-  const pointes = pointeurs(releve);
-  const libresE = lignesTresorerie(b).filter((l) => !pointes.has(l.cle));
-  const pourReleve = voisins(libresE);
+  const { libresR, proches } = aPointer(b);
   const pourEcriture = voisins(libresR);
   const choix = new Map();
   for (const r of libresR) {
-    const trouves = pourReleve(r.m, r.date);
+    const trouves = proches(r.m, r.date);
     if (trouves.length === 1 && pourEcriture(trouves[0].m, trouves[0].date).length === 1) choix.set(r, trouves[0].cle);
   }
   if (choix.size) {
@@ -147,7 +149,7 @@ export function candidats(r, ecritures, releve) {
 }
 
 export function pointerManuel(ref, l) {
-  exige(!recordDe(D().releves ?? [], ref)?.pt, DEJA_POINTEE);
+  exige(!ligneDe(ref).pt, DEJA_POINTEE);
   const r = remplacer(ref, { pt: l.cle });
   trace('Pointage manuel', `${r.lib} · ${l.num}`);
 }
@@ -155,8 +157,7 @@ export function pointerManuel(ref, l) {
 // Posts the entry a statement line stands for (bank charges, interest) and points the line to
 // the entry's line on the treasury account. A refused posting points nothing.
 export function creerEtPointer(ref, cp) {
-  const r = recordDe(D().releves ?? [], ref);
-  exige(r, 'Ligne du relevé introuvable : elle a été supprimée entre-temps.');
+  const r = ligneDe(ref);
   exige(!r.pt, DEJA_POINTEE);
   const b = tresoCompte(r.b);
   exige(cp !== b.c && (D().comptes ?? []).some((a) => a.c === cp), 'Compte de contrepartie incorrect.');
@@ -188,7 +189,7 @@ const LONGUEUR_MAX = 120;
 
 // A line's fields, separated by tabs when it holds one, else by semicolons; quotes hold the
 // separator as text and a doubled quote stands for one. A line that ends inside quotes has none.
-export function champs(ligne) {
+function champs(ligne) {
   const sep = ligne.includes('\t') ? '\t' : ';';
   if (!ligne.includes('"')) return ligne.split(sep).map((f) => f.trim());
   const out = [];

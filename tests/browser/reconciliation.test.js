@@ -46,8 +46,15 @@ test('a statement typed in, pointed automatically, by hand and through the entry
   assert.deepEqual((await tiles(page)).map((x) => x.split('\n')), [
     ['Solde du relevé importé', '0,00 DH'], ['Solde comptable', '-11 900,00 DH'], ['Restant à pointer', '0 relevé · 4 compta']]);
 
-  // The opening balance, typed and left with Tab.
-  await page.getByLabel('Solde initial du relevé').focus();
+  // The opening balance, typed and left with Tab; what does not read as a number in full is refused.
+  const opening = page.getByLabel('Solde initial du relevé');
+  await opening.focus();
+  await page.keyboard.type('1 000,50 DH');
+  await page.keyboard.press('Tab');
+  await eventually(async () => assert.equal(await toastText(page), 'Solde initial illisible : saisissez un nombre, par exemple 1 250,50 ou -300.'));
+  assert.equal((await storedState(page)).prefs['rS' + bankId], undefined);
+  await opening.focus();
+  await page.keyboard.press('Control+A');
   await page.keyboard.type('1 000,50');
   await page.keyboard.press('Tab');
   await eventually(async () => assert.equal((await storedState(page)).prefs['rS' + bankId], 1000.5));
@@ -135,7 +142,7 @@ test('a statement typed in, pointed automatically, by hand and through the entry
   assert.match(await card(page, 'Écritures non pointées').locator('p.muted').textContent(), /utilisez « Créer l'écriture » dans Pointer\.$/);
   assert.deepEqual(await history(page), ['Import relevé | Banque principale · 5 ligne(s)', 'Pointage automatique | Banque principale · 2',
     `Pointage manuel | CB STATION · BQ-${YEAR}-0002`, 'Pointage automatique | Banque principale · 1', 'Dépointage | FRAIS TENUE DE COMPTE']);
-  assert.deepEqual(faults(page), []);
+  assert.deepEqual(faults(page, ['Solde initial illisible']), []);
 });
 
 test('a statement file is read as UTF-8 in place of the text area; read again, each line is a duplicate', async (t) => {
