@@ -53,8 +53,8 @@ function tableRubriques(b) {
   const rang = (x) => `<tr${x.t ? ' class="t"' : ''}><td>${esc(x.l)}</td><td class="n">${x.base === null ? '' : esc(fmt(x.base))}</td>`
     + `<td class="n">${esc(x.tx)}</td><td class="n">${montant(x.gain)}</td>`
     + `<td class="n">${num(x.info) ? `(${esc(fmt(x.info))})` : montant(x.retenue)}</td></tr>`;
-  return '<table class="tbl"><thead><tr><th>Rubrique</th><th class="n">Base</th><th class="n">Taux</th><th class="n">Gain</th>'
-    + `<th class="n">Retenue</th></tr></thead><tbody>${rubriques(b).map(rang).join('')}</tbody></table>`;
+  return '<div class="scroll"><table class="tbl"><thead><tr><th>Rubrique</th><th class="n">Base</th><th class="n">Taux</th><th class="n">Gain</th>'
+    + `<th class="n">Retenue</th></tr></thead><tbody>${rubriques(b).map(rang).join('')}</tbody></table></div>`;
 }
 
 function totaux(b) {

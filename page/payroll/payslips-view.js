@@ -35,7 +35,7 @@ export function genererPaie(mois) {
   verifierPreparation(mois);
   const entete = `<tr><th>Salarié</th>${VARIABLES.map(([, l]) => `<th class="n">${esc(l)}</th>`).join('')}</tr>`;
   const corps = '<p>Saisissez les éléments variables (laisser 0 sinon).</p>'
-    + corpsTable(entete, actifs().map((s) => ligneVariables(s, mois)), { cls: 'lines' });
+    + corpsTable(entete, actifs().map((s) => ligneVariables(s, mois)), { cls: 'lines vars' });
   modal(`Variables du mois ${mois}`, corps, [
     { l: 'Annuler' },
     {
