@@ -40,12 +40,14 @@ async function typeIn(input, text) {
   if (text) await page.keyboard.type(text);
 }
 
-// Types a month into a month field, then leaves it with Tab (which may first stop in the field).
+// Types a month into a month field, its month then (after Tab) its year, and leaves it with Tab.
 async function keyMonth(input, mois) {
   const page = input.page();
   const [y, m] = mois.split('-');
   await input.focus();
-  await page.keyboard.type(m + y);
+  await page.keyboard.type(m);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type(y);
   const inside = () => input.evaluate((el) => el === document.activeElement);
   for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
@@ -73,6 +75,14 @@ const withStaff = (salaries, mois, fill = () => {}) => company((d, soc) => {
   fill(faits, d, soc);
 });
 
+// The note under the table, for a month of a given year's rules.
+const note = (frais, parPersonne) => 'Estimation à valider avant émission du bulletin. Calcul : CNSS 4,48 % (plafond 6 000,00 DH), AMO 2,26 %, '
+  + `${frais}, réduction par personne à charge de ${parPersonne} DH par an (6 au plus). Confirmez les charges éligibles avant calcul. `
+  + "À défaut, estimation selon la situation familiale. Régularisation annuelle à vérifier, prime d'ancienneté légale. "
+  + 'Vérifiez avec votre comptable avant la première paie réelle.';
+const NOTE_2026 = note('frais professionnels 35 % ou 25 %, estimation mensuelle', 600);
+const noteShown = (page) => main(page).locator('p.small').textContent();
+
 // The worked example of the pay calculation: June 2026 of an employee at 9000.
 const JUIN = ['Amina Alaoui', '10 769,74', '500,90', '510,42', '8 758,42', '12 552,21'];
 
@@ -94,7 +104,7 @@ const printed = (line) => new RegExp(line.split(' ').map((w) => w.replace(/[.*+?
 const SCREEN = ['Fermer', 'Imprimer', 'Recalculer', 'Comptabiliser', 'Varnok', 'Estimation à valider', 'Mois'];
 
 test('an employee registered with the keyboard, his month prepared with absences and overtime typed, printed, posted and paid, then closed to a new calculation', async (t) => {
-  const page = await openBooks(t, browser, { state: withStaff([], '2026-05'), hash: 'tableau' });
+  const page = await openBooks(t, browser, { state: withStaff([], '2025-11'), hash: 'tableau' });
   await openView(page, 'Salariés');
   assert.equal(await subtitleOf(page), '0 salarié(s) actif(s)');
   await button(main(page), 'Nouveau salarié').click();
@@ -134,6 +144,7 @@ test('an employee registered with the keyboard, his month prepared with absences
   assert.equal((await storedState(page)).prefs.mP, '2026-06');
   assert.equal(await main(page).locator('.empty').textContent(), 'Pas encore de bulletins pour ce mois. Cliquez sur « Préparer la paie du mois ».');
   assert.deepEqual(await main(page).locator('.head button').allTextContents(), ['Préparer la paie du mois']);
+  assert.equal(await noteShown(page), NOTE_2026);
 
   await button(main(page), 'Préparer la paie du mois').click();
   const vars = dialog(page, 'Variables du mois 2026-06');
@@ -215,7 +226,7 @@ test('an employee registered with the keyboard, his month prepared with absences
 
 test('a month of 2027 is prepared and printed as a simulation, and refused at posting', async (t) => {
   const page = await openBooks(t, browser, { state: withStaff([AMINA], '2027-06'), hash: 'bulletins' });
-  assert.match(await main(page).locator('p.small').textContent(), /frais professionnels 45 % \(plafond 35 000 DH\/an\), simulation de salaire courant sans avantages imposables, réduction par personne à charge de 700 DH par an/);
+  assert.equal(await noteShown(page), note('frais professionnels 45 % (plafond 35 000 DH/an), simulation de salaire courant sans avantages imposables', 700));
   await button(main(page), 'Préparer la paie du mois').click();
   const vars = dialog(page, 'Variables du mois 2027-06');
   await typeIn(vars.getByLabel("Jours d'absence, Amina Alaoui"), '1');
@@ -231,6 +242,10 @@ test('a month of 2027 is prepared and printed as a simulation, and refused at po
   assert.equal(await press(page, 'Comptabiliser'), SIMULATION);
   assert.equal(await stored(page), before);
   assert.equal((await books(page)).ecr.length, 0);
+  // Before 2026 the reduction is 500 a year per dependant.
+  await keyMonth(field(main(page), 'Mois'), '2025-12');
+  await eventually(async () => assert.equal(await subtitleOf(page), 'décembre 2025 · 0 bulletin(s)'));
+  assert.equal(await noteShown(page), note('frais professionnels 35 % ou 25 %, estimation mensuelle', 500));
   assert.deepEqual(faults(page, [SIMULATION]), []);
 });
 
