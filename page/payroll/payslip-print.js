@@ -22,20 +22,20 @@ function entete(b, s, soc) {
     + '</div></div></div>';
 }
 
-// The overtime of the month, kind by kind.
+// The overtime of the month, kind by kind, as markup: a long line breaks between kinds only.
 function libelleHeures(b) {
   const sortes = [['hs', 25], ['hs50', 50], ['hs100', 100]].filter(([k]) => num(b[k]));
-  return `Heures supplémentaires (${sortes.map(([k, p]) => `${heures(b[k])} h à +${p} %`).join(', ')})`;
+  return `Heures supplémentaires (${sortes.map(([k, p]) => `<span class="nw">${esc(`${heures(b[k])} h à +${p} %`)}</span>`).join(', ')})`;
 }
 
-// The rows of the payslip, in order: a label, a base (null when none), a rate, a gain and a
-// deduction; `t` marks the total row.
+// The rows of the payslip, in order: a label (`h` when it is markup), a base (null when none), a
+// rate, a gain and a deduction; `t` marks the total row.
 function rubriques(b) {
   const r = (l, base, tx, gain, retenue, t = false) => ({ l, base, tx, gain, retenue, t });
   return [
     r('Salaire de base', b.base, '', b.base, 0),
     num(b.jAbs) ? r(`Absences (${heures(b.jAbs)} j)`, b.base, '1/26', 0, r2(b.base - b.sBase)) : null,
-    num(b.mHS) ? r(libelleHeures(b), null, '', b.mHS, 0) : null,
+    num(b.mHS) ? { ...r('', null, '', b.mHS, 0), h: libelleHeures(b) } : null,
     num(b.pAnc) ? r("Prime d'ancienneté", r2(b.sBase + b.mHS), taux(b.tA), b.pAnc, 0) : null,
     num(b.prime) ? r('Primes', null, '', b.prime, 0) : null,
     num(b.transport) ? r('Indemnité de transport', null, '', b.transport, 0) : null,
@@ -50,7 +50,7 @@ function rubriques(b) {
 
 function tableRubriques(b) {
   const montant = (x) => (num(x) ? esc(fmt(x)) : '');
-  const rang = (x) => `<tr${x.t ? ' class="t"' : ''}><td>${esc(x.l)}</td><td class="n">${x.base === null ? '' : esc(fmt(x.base))}</td>`
+  const rang = (x) => `<tr${x.t ? ' class="t"' : ''}><td>${x.h ?? esc(x.l)}</td><td class="n">${x.base === null ? '' : esc(fmt(x.base))}</td>`
     + `<td class="n">${esc(x.tx)}</td><td class="n">${montant(x.gain)}</td>`
     + `<td class="n">${num(x.info) ? `(${esc(fmt(x.info))})` : montant(x.retenue)}</td></tr>`;
   return '<div class="scroll"><table class="tbl"><thead><tr><th>Rubrique</th><th class="n">Base</th><th class="n">Taux</th><th class="n">Gain</th>'

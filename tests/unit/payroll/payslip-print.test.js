@@ -43,7 +43,7 @@ test('a payslip printed after the employee\'s record changed shows the record as
     'Brahim &lt;Bennani&gt;', 'Matricule M001 · Chef magasinier', 'CIN AB12 · CNSS 555', 'Embauche  · Marié(e), 2 enfant(s)',
   ]);
   assert.match(html, /<div><b>Atlas &amp; Fils<\/b><\/div><div>Fès<\/div><div>CNSS employeur : 98 · IF 40<\/div>/);
-  assert.deepEqual(rangs(html)[1], ['Heures supplémentaires (1,5 h à +50 %)', '', '', '58,90', '']);
+  assert.deepEqual(rangs(html)[1], ['Heures supplémentaires (<span class="nw">1,5 h à +50 %</span>)', '', '', '58,90', '']);
   assert.equal(rangs(html)[0][3], '5 000,00', 'the figures of the month');
   assert.equal(b, D().bull[0]);
 });
