@@ -19,5 +19,7 @@ import './stock/inventory-view.js';
 import './sales/document-lists-view.js';
 import './sales/document-editor-view.js';
 import './treasury/banks-view.js';
+import './payroll/employees-view.js';
+import './payroll/payslips-view.js';
 
 demarrer();
