@@ -111,14 +111,21 @@ export function variablesDe(s, mois) {
   return { abs: b.jAbs, hs: b.hs, hs50: b.hs50, hs100: b.hs100, prime: Math.max(r2(num(b.prime) - num(s.prime)), 0), avance: b.avance };
 }
 
-// A refusal of the month is the month's; one of a figure says whose it is.
+export const NET_NEGATIF = 'le net à payer serait négatif : réduisez les jours d’absence (26 au plus) ou l’avance.';
+
+// A refusal of the month is the month's; one of a figure says whose it is. A payslip whose net
+// pay would be negative (more than 26 days of absence, an advance above the pay) is refused:
+// it would post its lines on the wrong sides.
 function bulletin(s, mois, v) {
+  let b;
   try {
-    return { ...calcPaie(s, mois, v), id: uid() };
+    b = calcPaie(s, mois, v);
+    exige(b.net >= 0, NET_NEGATIF);
   } catch (e) {
     if (e.message === APRES_2027) throw e;
     throw new Error(`${s.nom} : ${e.message}`);
   }
+  return { ...b, id: uid() };
 }
 
 // The month's payslips computed again from `variables` (by employee id), in place of those it

@@ -8,7 +8,7 @@ import { APRES_2027 } from '../../../page/payroll/payroll.js';
 import {
   salarieNeuf, enregistrerSal, supprimerSal, verifierPreparation, variablesDe, calculerMois, comptabiliserPaie, payerPaie,
   payerSocial, bulletinsDuMois, A_DES_BULLETINS, CHARGES_A_CONFIRMER, DEJA_PAYE, SANS_SALARIES, GARDE_2027, SIMULATION_2027,
-  ENFANTS_INVALIDES, CHARGES_INVALIDES,
+  ENFANTS_INVALIDES, CHARGES_INVALIDES, NET_NEGATIF,
 } from '../../../page/payroll/payslips.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
@@ -176,7 +176,7 @@ describe('preparing a month', () => {
     assert.equal(variablesDe(s, '2026-06').prime, 0);
   });
 
-  test('a negative item says whose it is; a month after 2027 is refused as such; neither stores anything', () => {
+  test('a negative item, or a negative net pay, says whose it is; a month after 2027 is refused as such; neither stores anything', () => {
     startEmpty();
     const s = embaucher({ nom: 'Amina Alaoui', salaire: 6000 });
     calculerMois('2026-06');
@@ -187,6 +187,9 @@ describe('preparing a month', () => {
       [{ hs50: -2 }, 'Amina Alaoui : Heures supplémentaires négatives interdites.'],
       [{ prime: -10 }, 'Amina Alaoui : Prime du mois négative interdite.'],
       [{ avance: -100 }, 'Amina Alaoui : Avance sur salaire négative interdite.'],
+      // A net pay below nothing would post the payroll entry's lines on the wrong sides.
+      [{ abs: 27 }, `Amina Alaoui : ${NET_NEGATIF}`],
+      [{ avance: 6000 }, `Amina Alaoui : ${NET_NEGATIF}`],
     ];
     for (const [v, message] of cases) refuse(() => toutOuRien(() => calculerMois('2026-06', { [s.id]: v })), message);
     refuse(() => toutOuRien(() => calculerMois('2028-01')), APRES_2027);
