@@ -18,7 +18,7 @@ function entete(b, s, soc) {
     + `<div class="to"><b>${esc(s.nom ?? '')}</b>`
     + ligne(`Matricule ${esc(s.mat ?? '')} · ${esc(s.poste ?? '')}`)
     + ligne(`CIN ${esc(s.cin ?? '')} · CNSS ${esc(s.cnss ?? '')}`)
-    + ligne(`Embauche ${esc(dfr(s.embauche))} · ${esc(s.situation ?? '')}, ${esc(num(s.enfants))} enfant(s)`)
+    + ligne(`Embauche ${esc(dfr(s.embauche) || '—')} · ${esc(s.situation ?? '')}, ${esc(num(s.enfants))} enfant(s)`)
     + '</div></div></div>';
 }
 
