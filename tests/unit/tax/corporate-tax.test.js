@@ -1,12 +1,12 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { D, SOC, save } from '../../../page/frame/state.js';
+import { KEY, S, D, SOC, save, load, useStorage, alerte } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { post } from '../../../page/accounting/posting.js';
 import {
   fiscal, dizaine, solidarite, calculPME, calcIS, acomptes, passerIS,
 } from '../../../page/tax/corporate-tax.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 import { CLOTURE_2026, DEPOINTEZ, DELETTREZ, MONTANT } from '../helpers/messages.js';
 
@@ -266,6 +266,83 @@ describe('passerIS', () => {
       save();
       refuse(passer, message, cas);
       assert.equal(ecrituresIS(2026).length, avecEcriture ? 1 : 0, cas);
+    }
+  });
+});
+
+// A stored state of one company of 2026; `changer` is given the state and its dataset.
+function stocke(changer) {
+  startEmpty();
+  SOC().exercice = 2026;
+  const s = JSON.parse(JSON.stringify(S));
+  changer(s, s.data[s.cur]);
+  return JSON.stringify(s);
+}
+function charger(text) {
+  const storage = memoryStorage({ [KEY]: text });
+  useStorage(storage);
+  load();
+  return storage;
+}
+const notes = () => (alerte?.notes ?? []).map((n) => n.quoi).sort();
+
+describe('the stored tax file', () => {
+  test('is put in shape, amounts as numbers or emptied fields, flags as booleans, and said when changed', () => {
+    const cases = [
+      ['a tax file in shape, cleared fields and earlier keys included',
+        { 2026: { reint: 1200.5, corr: -300, reference: '', a1: '', maintien: true, confirm: false, taux: 20, acomptes: [1] } },
+        { 2026: { reint: 1200.5, corr: -300, reference: '', a1: '', maintien: true, confirm: false, taux: 20, acomptes: [1] } }, []],
+      ['amounts stored as text', { 2026: { reint: '1 200,50', a1: '50000', corr: '-12.5' } },
+        { 2026: { reint: 1200.5, a1: 50000, corr: -12.5 } }, ['nombres enregistrés en texte, lus comme nombres']],
+      ['amounts and flags that read as nothing', { 2026: { deduc: 'abc', impute: null, reference: { x: 1 }, exo: 'oui', rasOk: 1 } },
+        { 2026: { deduc: 0, impute: 0, reference: 0, exo: false, rasOk: false } },
+        ['cases à cocher illisibles décochées', 'nombres illisibles remis à 0']],
+      ['a year that is not a record', { 2025: 'x', 2026: { reint: 5 }, 2027: null },
+        { 2026: { reint: 5 } }, ['dossiers fiscaux illisibles écartés']],
+      ['tax files that are not a map', ['x'], {}, ['table « fiscalité » illisible, remplacée par une table vide']],
+    ];
+    for (const [cas, stockee, attendu, dites] of cases) {
+      charger(stocke((s, d) => { d.fiscalite = stockee; }));
+      assert.deepEqual(D().fiscalite, attendu, cas);
+      assert.deepEqual(notes(), dites, cas);
+      const p = fiscal(2026);
+      assert.doesNotThrow(() => [calcIS(2026, p.reint, p.deduc, p.exo), acomptes(p)], cas);
+    }
+  });
+});
+
+describe('the tax settings of earlier releases', () => {
+  // Settings every company shared, in a state that was never migrated.
+  const ancien = (is, changer = () => {}) => stocke((s, d) => {
+    delete s.ma21;
+    s.companies[0].exercice = 2025;
+    s.prefs.is = is;
+    changer(d);
+  });
+
+  test('move into the tax file of the only company’s fiscal year, in shape and to be confirmed again', () => {
+    const is = { reference: '201 001', minimum: 'non', a1: '50 251', confirm: true, taux: 20 };
+    const storage = charger(ancien(is));
+    const attendu = { 2025: { reference: 201001, minimum: false, a1: 50251, confirm: false, taux: 20 } };
+    assert.deepEqual(D().fiscalite, attendu);
+    assert.equal(alerte, null);
+    assert.deepEqual(S.prefs.is, is);
+    assert.deepEqual(acomptes(fiscal(2025)).map((a) => [a.attendu, a.paye]), [[50251, 50251], [50251, 0], [50251, 0], [50251, 0]]);
+    // Read again after the next save, the tax file needs no repair.
+    save();
+    charger(storage.items.get(KEY));
+    assert.deepEqual([D().fiscalite, alerte], [attendu, null]);
+  });
+
+  test('join a tax file the year already has, and settings that are not a record are left behind', () => {
+    const cases = [
+      ['a tax file of the year', { reference: 8 }, { 2025: { reint: 100, reference: 5 } }, { 2025: { reint: 100, reference: 8, confirm: false } }],
+      ['settings that are not a record', 'x', undefined, undefined],
+    ];
+    for (const [cas, is, avant, apres] of cases) {
+      charger(ancien(is, (d) => { if (avant) d.fiscalite = avant; }));
+      assert.deepEqual(D().fiscalite, apres, cas);
+      assert.equal(S.ma21, true, cas);
     }
   });
 });
