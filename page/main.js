@@ -19,5 +19,6 @@ import './stock/inventory-view.js';
 import './sales/document-lists-view.js';
 import './sales/document-editor-view.js';
 import './treasury/banks-view.js';
+import './assets/assets-view.js';
 
 demarrer();
