@@ -7,7 +7,7 @@ import { launch, ouvrirAvec, dessiner, median } from './browser.js';
 import { grandeSociete } from './generate.js';
 import { S, D, SOC } from '../page/frame/state.js';
 import { pad } from '../page/frame/values.js';
-import { dotations, plan, immosDeLAnnee } from '../page/assets/assets.js';
+import { dotations, plan, immosDuRegistre } from '../page/assets/assets.js';
 
 const RUNS = 21;
 const VUES = 7;
@@ -35,8 +35,8 @@ const mesurer = (f) => {
   }
   return `${median(xs).toFixed(2)} ms`;
 };
-console.log(`${N} assets, ${immosDeLAnnee(annee).length} in the register of ${annee}, ${D().ecr.length} entries`);
-console.log(`every plan of ${annee}: ${mesurer(() => immosDeLAnnee(annee).forEach(plan))}`);
+console.log(`${N} assets, ${immosDuRegistre(annee).length} in the register of ${annee}, ${D().ecr.length} entries`);
+console.log(`every plan of ${annee}: ${mesurer(() => immosDuRegistre(annee).forEach(plan))}`);
 
 const browser = await launch();
 const page = await ouvrirAvec(browser, JSON.stringify(S), 'plan');

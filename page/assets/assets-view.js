@@ -7,13 +7,13 @@ import { act, modal, ask, toast, fld, readF, table, tag, exportBtn, dlist, ferme
 import { V, head, route } from '../frame/shell.js';
 import {
   MODES_AMORTISSEMENT, DUREE_INVALIDE, PRIX_INVALIDE, immoNeuve, immoDe, amortissementDe, modeDe, plan, chiffresAnnee,
-  immosDeLAnnee, dotationsPassees, dotations, ceder, enregistrerImmo, supprimerImmo,
+  immosDuRegistre, dotationsPassees, dotations, ceder, enregistrerImmo, supprimerImmo,
 } from './assets.js';
 
 const NOTE_DUREES = 'Durées usuelles : matériel informatique 5 ans, matériel de transport 5 ans, mobilier 10 ans, bâtiments 20 à 25 ans.';
 const NOTE_ACHAT = "L'achat lui-même se saisit en facture fournisseur sur le compte 2xxx : sa TVA va en 34551.";
-const NOTE_CESSION = 'Varnok Compta passe la dotation jusqu\'au mois de sortie, sort le bien de l\'actif (6513 et amortissements) '
-  + 'et constate le prix en 7513 contre 3481. Le règlement s\'encaisse ensuite en banque.';
+const NOTE_CESSION = "Varnok Compta passe la dotation jusqu'au mois de sortie, sort le bien de l'actif (6513 et amortissements) "
+  + "et constate le prix en 7513 contre 3481. Le règlement s'encaisse ensuite en banque.";
 
 const cedeeLe = (im) => `Cédée le ${dfr(im.cession.date)}`;
 const duree = (im) => `${String(im.duree).replace('.', ',')} ans`;
@@ -21,7 +21,7 @@ const duree = (im) => `${String(im.duree).replace('.', ',')} ans`;
 function tablePlan(im) {
   const lignes = plan(im);
   if (!lignes.length) return '';
-  return '<h3>Plan d\'amortissement</h3>' + table([
+  return "<h3>Plan d'amortissement</h3>" + table([
     { l: 'Exercice', k: 'y' }, { l: 'Dotation', n: 1, f: (r) => fmt(r.a) }, { l: 'Cumul', n: 1, f: (r) => fmt(r.cum) },
     { l: 'Valeur nette', n: 1, f: (r) => fmt(r.vna) },
   ], lignes, { stack: false, cls: 'amort' });
@@ -62,7 +62,7 @@ export function editImmo(im) {
   if (im) {
     boutons.unshift({
       l: 'Supprimer', d: true, f: async () => {
-        const question = im.cession ? 'Supprimer cette immobilisation et l\'écriture de sa cession ?' : 'Supprimer cette immobilisation ?';
+        const question = im.cession ? "Supprimer cette immobilisation et l'écriture de sa cession ?" : 'Supprimer cette immobilisation ?';
         if (!(await ask(question, 'Supprimer', true))) return false;
         supprimerImmo(im);
         save();
@@ -101,7 +101,7 @@ function passerDotations(y) {
   route();
 }
 
-const lignesRegistre = (y) => immosDeLAnnee(y).map((im) => ({ im, ...chiffresAnnee(im, y) }));
+const lignesRegistre = (y) => immosDuRegistre(y).map((im) => ({ im, ...chiffresAnnee(im, y) }));
 const somme = (rows, f) => rows.reduce((s, r) => s + f(r), 0);
 
 function vueImmobilisations() {
@@ -118,7 +118,7 @@ function vueImmobilisations() {
   const designation = (r) => esc(r.im.nom) + (r.im.cession ? ` ${tag(cedeeLe(r.im))}` : '');
   const foot = ['Total', '', '', '', fmt(somme(rows, (r) => r.im.val)), '', fmt(somme(rows, (r) => r.dot)), fmt(somme(rows, (r) => r.cum)),
     fmt(somme(rows, (r) => r.vna))];
-  return head('Immobilisations', 'Linéaire ou dégressif, prorata au mois d\'acquisition, cessions', boutons)
+  return head('Immobilisations', "Linéaire ou dégressif, prorata au mois d'acquisition, cessions", boutons)
     + table([
       { l: 'Désignation', h: designation }, { l: 'Mode', f: (r) => modeDe(r.im) }, { l: 'Compte', f: (r) => r.im.c },
       { l: 'Acquisition', f: (r) => dfr(r.im.date) }, { l: "Valeur d'origine", n: 1, f: (r) => fmt(r.im.val) },

@@ -96,14 +96,15 @@ export function chiffresAnnee(im, y) {
 }
 
 // Assets still held, and those disposed of in year `y` or later.
-export const immosDeLAnnee = (y) => immos().filter((im) => !im.cession || Number(String(im.cession.date).slice(0, 4)) >= y);
+export const immosDuRegistre = (y) => immos().filter((im) => !im.cession || Number(String(im.cession.date).slice(0, 4)) >= y);
 
 export const cleDotations = (y) => `dot:${y}`;
 const cleCession = (im) => `ces:${im.id}`;
 
 export const dotationsPassees = (y) => D().ecr.some((e) => e.src === cleDotations(y));
 
-export function dotations(y) {
+export function dotations(annee) {
+  const y = Number(annee);
   const src = cleDotations(y);
   unpost(src);
   const lignes = [];

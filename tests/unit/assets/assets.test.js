@@ -5,7 +5,7 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { MONTANT_INVALIDE } from '../../../page/frame/values.js';
 import { post } from '../../../page/accounting/posting.js';
 import {
-  coefDeg, plan, dotations, ceder, enregistrerImmo, supprimerImmo, compteAmort, chiffresAnnee, immosDeLAnnee, dotationsPassees,
+  coefDeg, plan, dotations, ceder, enregistrerImmo, supprimerImmo, compteAmort, chiffresAnnee, immosDuRegistre, dotationsPassees,
   OBLIGATOIRES, DATE_ACQUISITION, DUREE_INVALIDE, PRIX_INVALIDE,
 } from '../../../page/assets/assets.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
@@ -92,7 +92,7 @@ describe('the depreciation plan', () => {
       [2025, { dot: 0, cum: 0, vna: 60000 }], [2026, { dot: 6000, cum: 6000, vna: 54000 }],
       [2031, { dot: 6000, cum: 60000, vna: 0 }], [2032, { dot: 0, cum: 60000, vna: 0 }],
     ]);
-    assert.deepEqual([2025, 2026, 2027].map((y) => immosDeLAnnee(y).map((im) => im.nom)), [['Serveur', 'Camion'], ['Serveur', 'Camion'], ['Serveur']]);
+    assert.deepEqual([2025, 2026, 2027].map((y) => immosDuRegistre(y).map((im) => im.nom)), [['Serveur', 'Camion'], ['Serveur', 'Camion'], ['Serveur']]);
   });
 });
 
