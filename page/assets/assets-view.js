@@ -77,8 +77,9 @@ const messageCession = ({ vna, gain }) => `Cession passée. Valeur nette ${dh(vn
 
 export function cession(im) {
   const corps = '<div class="form">'
-    + fld('Date de cession ou de sortie', 'date', today(), 'date')
-    + fld('Prix de cession HT (0 si mise au rebut)', 'prix', 0, 'number', { refus: PRIX_INVALIDE })
+    // One field a line: beside the date, the price's long label would push its field down.
+    + fld('Date de cession ou de sortie', 'date', today(), 'date', { w: true })
+    + fld('Prix de cession HT (0 si mise au rebut)', 'prix', 0, 'number', { refus: PRIX_INVALIDE, w: true })
     + `</div><p class="muted small">${esc(NOTE_CESSION)}</p>`;
   modal(`Céder « ${im.nom} »`, corps, [
     { l: 'Annuler' },
