@@ -86,9 +86,9 @@ export function cession(im) {
     {
       l: 'Comptabiliser', p: true, f: (ov) => {
         const { date, prix } = readF(ov);
-        const issue = ceder(im, date, prix);
+        const resultat = ceder(im, date, prix);
         save();
-        toast(messageCession(issue));
+        toast(messageCession(resultat));
         route();
       },
     },
