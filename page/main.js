@@ -21,5 +21,6 @@ import './sales/document-editor-view.js';
 import './treasury/banks-view.js';
 import './payroll/employees-view.js';
 import './payroll/payslips-view.js';
+import './assets/assets-view.js';
 
 demarrer();
