@@ -40,7 +40,7 @@ test('a payslip printed after the employee\'s record changed shows the record as
   enregistrerSal(s, { ...FICHE, nom: 'Brahim <Bennani>', poste: 'Chef magasinier', situation: 'Marié(e)', enfants: 2, salaire: 9000 });
   const html = bulletinHTML(D().bull[0]);
   assert.deepEqual(encadre(html), [
-    'Brahim &lt;Bennani&gt;', 'Matricule M001 · Chef magasinier', 'CIN AB12 · CNSS 555', 'Embauche  · Marié(e), 2 enfant(s)',
+    'Brahim &lt;Bennani&gt;', 'Matricule M001 · Chef magasinier', 'CIN AB12 · CNSS 555', 'Embauche — · Marié(e), 2 enfant(s)',
   ]);
   assert.match(html, /<div><b>Atlas &amp; Fils<\/b><\/div><div>Fès<\/div><div>CNSS employeur : 98 · IF 40<\/div>/);
   assert.deepEqual(rangs(html)[1], ['Heures supplémentaires (<span class="nw">1,5 h à +50 %</span>)', '', '', '58,90', '']);
