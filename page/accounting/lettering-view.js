@@ -18,14 +18,25 @@ function montrerEcart() {
   $('#main [data-ecart]').textContent = ecart(c);
 }
 
-function lettrer() {
-  attribuer($$('#main [data-m]:checked').map((el) => el.value));
-  save();
-  route();
+// The keys of the lines ticked in this draw, in the order they were ticked: a group keeps the
+// order of the user's selection.
+function selection() {
+  const cles = [];
+  const cocher = act((el) => {
+    const i = cles.indexOf(el.value);
+    if (i >= 0) cles.splice(i, 1);
+    if (el.checked) cles.push(el.value);
+    montrerEcart();
+  });
+  const lettrer = act(() => {
+    attribuer(cles);
+    save();
+    route();
+  });
+  return { cocher, lettrer };
 }
 
-function tableLignes(lignes) {
-  const cocher = act(montrerEcart);
+function tableLignes(lignes, cocher) {
   // The box sits in a label, which widens what a click or a tap may hit.
   const choix = (l) => `<label><input type="checkbox" value="${esc(cleLigne(l.eid, l.li))}" data-m="${cents(l.d) - cents(l.cr)}"`
     + ` aria-label="${esc(`Choisir ${l.num} · ${l.lib}`)}" data-c="${cocher}"></label>`;
@@ -52,6 +63,7 @@ function vueLettrage() {
   const libres = lignesLibres();
   const comptes = [...new Set(libres.map((l) => l.c))].sort(ordreTexte);
   const compte = comptes.includes(S.prefs.matchC) ? S.prefs.matchC : comptes[0];
+  const choix = selection();
   // Kept in memory: the next save stores it.
   const choisir = act((el) => {
     S.prefs.matchC = el.value;
@@ -62,8 +74,8 @@ function vueLettrage() {
     : '';
   return head('Lettrage manuel', esc('Vérifiez que les lignes concernent le même tiers avant de les associer.'))
     + `<div class="bar">${liste}<b data-ecart aria-live="polite">${esc(ecart(0))}</b>`
-    + `<button type="button" class="p" data-a="${act(lettrer)}">Lettrer</button></div>`
-    + `<div class="card">${tableLignes(libres.filter((l) => l.c === compte))}</div>`
+    + `<button type="button" class="p" data-a="${choix.lettrer}">Lettrer</button></div>`
+    + `<div class="card">${tableLignes(libres.filter((l) => l.c === compte), choix.cocher)}</div>`
     + associations();
 }
 

@@ -53,15 +53,16 @@ test('two lines ticked with the keyboard show their gap, are lettered M1, seen s
   ]);
   assert.equal(await gap(page).textContent(), 'Écart · 0,00 DH');
 
-  // Space ticks the box that has the focus; Tab goes on to the next line's box.
-  await tick(page, `OD-${YEAR}-0001`).focus();
+  // Space ticks the box that has the focus; Tab goes on to the next line's box. The credit is
+  // ticked first, then a line of 400, unticked, then the debit.
+  await tick(page, `BQ-${YEAR}-0002`).focus();
   await page.keyboard.press('Space');
-  await eventually(async () => assert.equal(await gap(page).textContent(), 'Écart · 500,00 DH'));
+  await eventually(async () => assert.equal(await gap(page).textContent(), 'Écart · -500,00 DH'));
   await page.keyboard.press('Tab');
-  await page.keyboard.press('Tab');
   await page.keyboard.press('Space');
-  await eventually(async () => assert.equal(await gap(page).textContent(), 'Écart · 100,00 DH'));
+  await eventually(async () => assert.equal(await gap(page).textContent(), 'Écart · -900,00 DH'));
   await page.keyboard.press('Space');
+  await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Space');
   await eventually(async () => assert.equal(await gap(page).textContent(), 'Écart · 0,00 DH'));
@@ -71,8 +72,9 @@ test('two lines ticked with the keyboard show their gap, are lettered M1, seen s
   await eventually(async () => assert.deepEqual((await rowsOf(linesTable(page))).map((r) => r[2]), [`BQ-${YEAR}-0003`]));
   const apres = await books(page);
   const [od, bq] = [`OD-${YEAR}-0001`, `BQ-${YEAR}-0002`].map((n) => avant.ecr.find((e) => e.num === n).id);
-  assert.deepEqual(apres.groupes, [{ ids: [`${od}:0`, `${bq}:1`], code: 'M1' }]);
-  assert.deepEqual(apres.historique.at(-1), { ...apres.historique.at(-1), action: 'Lettrage', detail: `M1 · OD-${YEAR}-0001, BQ-${YEAR}-0002` });
+  assert.deepEqual(apres.groupes, [{ ids: [`${bq}:1`, `${od}:0`], code: 'M1' }], 'in the order ticked');
+  const lettrage = apres.historique.at(-1);
+  assert.deepEqual([lettrage.action, lettrage.detail], ['Lettrage', `M1 · OD-${YEAR}-0001, BQ-${YEAR}-0002`], 'the entries in ledger order');
   assert.deepEqual(await rowsOf(card(page, 'Associations manuelles')), [['M1', '2', 'Délettrer']]);
   assert.equal(await gap(page).textContent(), 'Écart · 0,00 DH');
 
