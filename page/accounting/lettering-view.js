@@ -2,11 +2,11 @@
 // and the groups lettered so far.
 
 import { esc, dfr, dh, fmtNonNul, cents, ordreTexte, $, $$ } from '../frame/values.js';
-import { S, D, save } from '../frame/state.js';
+import { S, save } from '../frame/state.js';
 import { act, table, options } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { compteLib } from './chart.js';
-import { lignesLibres, attribuer, delettrer, cleLigne } from './lettering.js';
+import { lignesLibres, attribuer, delettrer, cleLigne, groupesLettrage } from './lettering.js';
 
 const COLS = '<colgroup><col style="width:4.5em"><col style="width:7em"><col style="width:9.5em"><col style="width:9em"><col><col style="width:8.5em"><col style="width:8.5em"></colgroup>';
 
@@ -47,7 +47,7 @@ function tableLignes(lignes, cocher) {
 }
 
 function associations() {
-  const groupes = Array.isArray(D().groupes) ? D().groupes : [];
+  const groupes = groupesLettrage();
   const retirer = act((el) => {
     delettrer(groupes[el.dataset.i]);
     save();

@@ -25,12 +25,13 @@ export function lettre(n) {
   return s;
 }
 
-const groupes = () => (Array.isArray(D().groupes) ? D().groupes : []);
+// The groups lettered by hand.
+export const groupesLettrage = () => (Array.isArray(D().groupes) ? D().groupes : []);
 
 // Line key → code of the group holding it.
 function codesManuels() {
   const m = new Map();
-  for (const g of groupes()) for (const k of g.ids ?? []) m.set(k, g.code);
+  for (const g of groupesLettrage()) for (const k of g.ids ?? []) m.set(k, g.code);
   return m;
 }
 
@@ -105,7 +106,7 @@ export function attribuer(ids) {
 // Removes a group, in any period: its lines go back to the automatic lettering. A group is
 // known by its code once the record shown was put back by a refused action.
 export function delettrer(g) {
-  const liste = groupes();
+  const liste = groupesLettrage();
   const groupe = liste.includes(g) ? g : liste.find((x) => x.code === g?.code);
   exige(groupe, 'Lettrage introuvable : il a été retiré entre-temps.');
   D().groupes = liste.filter((x) => x !== groupe);
