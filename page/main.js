@@ -8,6 +8,8 @@ import './frame/settings-view.js';
 import './frame/backup-view.js';
 import './accounting/journal-view.js';
 import './accounting/ledger-view.js';
+import './accounting/lettering-view.js';
+import './accounting/controls-view.js';
 import './accounting/trial-balance-view.js';
 import './accounting/statements-view.js';
 import './accounting/chart-view.js';
