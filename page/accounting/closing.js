@@ -116,7 +116,7 @@ export const messageCloture = (y, resultat) => `Exercice ${y} clôturé. Résult
 
 // --- What the closing expects to find done ----------------------------------------------------
 
-const avecCle = (src) => D().ecr.some((e) => e.src === src);
+export const ecriturePassee = (src) => D().ecr.some((e) => e.src === src);
 
 // A statement line without a date counts as due: nothing tells that it falls after the year.
 function releveAJour(d) {
@@ -131,13 +131,13 @@ export function pointsCloture(annee) {
   const decembre = `${y}-12`;
   return [
     { l: `Dotations aux amortissements ${y}`, fait: dotationsPassees(y) || !immos().length, vue: 'immobilisations' },
-    { l: `Variation des stocks ${y}`, fait: avecCle(`vstock:${y}`) || !articlesStockes().length, vue: 'inventaire' },
+    { l: `Variation des stocks ${y}`, fait: ecriturePassee(`vstock:${y}`) || !articlesStockes().length, vue: 'inventaire' },
     {
       l: 'TVA de décembre liquidée',
       fait: D().ecr.some((e) => String(e.src).startsWith('tva:') && String(e.date).startsWith(decembre)),
       vue: 'tva',
     },
-    { l: `Impôt sur les sociétés ${y} passé`, fait: avecCle(`is:${y}`), vue: '' },
+    { l: `Impôt sur les sociétés ${y} passé`, fait: ecriturePassee(`is:${y}`), vue: '' },
     { l: 'Rapprochement bancaire à jour', fait: releveAJour(finAnnee(y)), vue: 'rapprochement' },
   ];
 }
