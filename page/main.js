@@ -14,6 +14,7 @@ import './accounting/trial-balance-view.js';
 import './accounting/statements-view.js';
 import './accounting/chart-view.js';
 import './accounting/vat-view.js';
+import './accounting/closing-view.js';
 import './sales/tiers-view.js';
 import './stock/articles-view.js';
 import './stock/movements-view.js';
