@@ -1,7 +1,7 @@
 // Builds the largest company the browser's store holds: month after month of a small trading
 // and services company, through the page's own operations (documents validated by the
-// engine, their entries and stock movements), until the state reaches about 4.5 million
-// characters. Deterministic.
+// engine, their entries and stock movements, five employees' payslips with their payroll
+// entry and payments), until the state reaches about 4.5 million characters. Deterministic.
 // Usage: node bench/generate.js [output file]   (prints the size when no file is given)
 
 import { writeFileSync } from 'node:fs';
@@ -10,6 +10,9 @@ import { useStorage, load, save, S, D, SOC } from '../page/frame/state.js';
 import { post } from '../page/accounting/posting.js';
 import { addDays, pad } from '../page/frame/values.js';
 import { nouveauDoc, transformer, valider } from '../page/sales/lifecycle.js';
+import {
+  enregistrerSal, calculerMois, comptabiliserPaie, payerPaie, payerSocial, bulletinsDuMois, finDeMois,
+} from '../page/payroll/payslips.js';
 
 export const DEBUT = 2024;
 const TAILLE = 4_500_000;
@@ -49,6 +52,36 @@ function articles() {
     pa: 0, pv: 400 + i * 50, tva: i % 4 ? 20 : 10, stock: 0, min: 0, ca: '', cv: '',
   }));
   return [...biens, ...services];
+}
+
+const POSTES = [
+  ['Responsable administrative', 14000, '2012-04-02', 'Marié(e)', 2, '3', 600, 500],
+  ['Commercial terrain', 8500, '2019-09-16', 'Célibataire', 0, '0', 800, 300],
+  ['Technicien de chantier', 7200, '2021-02-01', 'Marié(e)', 1, '2', 400, 0],
+  ['Magasinier', 4800, '2023-06-12', 'Célibataire', 0, '0', 300, 0],
+  ['Assistante comptable', 6100, '2024-01-08', 'Divorcé(e)', 1, '1', 300, 200],
+];
+
+// Five employees, registered through the employee form's operation.
+function salaries() {
+  return POSTES.map(([poste, salaire, embauche, situation, enfants, chargesIR, transport, prime], i) => enregistrerSal(null, {
+    mat: `M${String(i + 1).padStart(3, '0')}`, nom: `Salarié ${VILLES[i]} ${i + 1}`, cin: `BE${100000 + i}`, cnss: String(110000000 + i),
+    poste, contrat: 'CDI', embauche, salaire, situation, enfants, chargesIR, transport, prime, rib: '', statut: 'Actif',
+  }));
+}
+
+// The month's payslips with a few absences, overtime hours and bonuses; up to 2026 the payroll
+// entry, the salaries transferred on the last day and the CNSS and IR paid on the 10th after.
+function paie(mois, alea, personnel) {
+  const variables = Object.fromEntries(personnel.map((s) => [s.id, {
+    abs: alea() < 0.15 ? 1 : 0, hs: Math.floor(alea() * 6), hs50: alea() < 0.2 ? 2 : 0, prime: alea() < 0.1 ? 500 : 0,
+  }]));
+  calculerMois(mois, variables);
+  if (mois >= '2027') return;
+  comptabiliserPaie(mois, bulletinsDuMois(mois));
+  const fin = finDeMois(mois);
+  payerPaie(mois, fin, D().banques[0].id);
+  payerSocial(mois, addDays(fin, 10), D().banques[0].id);
 }
 
 // A month of documents and of the books around them.
@@ -107,9 +140,7 @@ function mois(y, m, alea, c) {
   }
   // Payroll, its payments, and the bank's charges.
   const moisTexte = `${y}-${pad(m)}`;
-  post('PA', `${moisTexte}-28`, `Paie ${moisTexte}`, `PAIE-${moisTexte}`, [
-    { c: '6171', d: 84000 }, { c: '6174', d: 17900 }, { c: '4441', cr: 24300 }, { c: '44525', cr: 9800 }, { c: '4432', cr: 67800 }]);
-  post('BQ', `${moisTexte}-28`, `Virement des salaires ${moisTexte}`, `PAIE-${moisTexte}`, [{ c: '4432', d: 67800 }, { c: '5141', cr: 67800 }]);
+  paie(moisTexte, alea, c.personnel);
   post('OD', `${moisTexte}-05`, `Frais bancaires ${moisTexte}`, '', [{ c: '6147', d: 180 }, { c: '5141', cr: 180 }]);
 }
 
@@ -129,6 +160,7 @@ export function grandeSociete() {
   d.articles = articles();
   c.biens = d.articles.filter((a) => a.type === 'Bien');
   c.services = d.articles.filter((a) => a.type === 'Service');
+  c.personnel = salaries();
   post('AN', `${DEBUT}-01-01`, 'À nouveaux', 'AN', [{ c: '5141', d: 250000 }, { c: '1111', cr: 200000 }, { c: '1161', cr: 50000 }]);
   let moisFaits = 0;
   for (let y = DEBUT; JSON.stringify(S).length < TAILLE; y++) {
@@ -152,6 +184,6 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   if (process.argv[2]) writeFileSync(process.argv[2], texte);
   const moisFaits = new Set(D().docs.map((x) => x.date.slice(0, 7))).size;
   console.log(`${texte.length} characters: ${moisFaits} months (${(moisFaits / 12).toFixed(1)} years), ${D().docs.length} documents, `
-    + `${D().ecr.length} entries, ${lignes} lines, ${D().mvts.length} stock movements, ${D().historique.length} history records`
+    + `${D().ecr.length} entries, ${lignes} lines, ${D().mvts.length} stock movements, ${D().bull.length} payslips, ${D().historique.length} history records`
     + ` (built in ${((performance.now() - t0) / 1000).toFixed(1)} s)`);
 }

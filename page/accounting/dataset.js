@@ -88,7 +88,7 @@ const periode = (prefs, cle, n) => {
   texte(p, 'au', n);
 };
 for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA']) preference(cle, periode);
-for (const cle of ['jE', 'jQuery', 'gC', 'pq']) preference(cle, texte);
+for (const cle of ['jE', 'jQuery', 'gC', 'pq', 'matchC']) preference(cle, texte);
 preference('gNL', drapeau);
 preference('bilAu', texte);
 

@@ -1,7 +1,38 @@
 // What fixed assets and expense claims keep in each company's dataset.
 
 import { dataset } from '../frame/state.js';
-import { liste } from '../frame/shape.js';
+import { estMap, liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
+import { uid } from '../frame/values.js';
 
-dataset('immos', { neuf: () => [], forme: liste('immobilisations') });
+// A disposal record that is not a record is dropped: the asset is then held again, which the
+// repair notes as a loss.
+function cession(im, n) {
+  const c = im.cession;
+  if (c === undefined) return;
+  if (!estMap(c)) {
+    delete im.cession;
+    n.note('cessions d’immobilisations illisibles retirées', c !== null);
+    return;
+  }
+  textes(c, ['date'], n);
+  nombre(c, 'prix', n);
+}
+
+// The mode stays absent when absent: it is then read as straight-line.
+function immo(im, n) {
+  textes(im, ['nom', 'c', 'ca', 'date'], n);
+  texte(im, 'mode', n);
+  nombre(im, 'val', n);
+  nombre(im, 'duree', n);
+  cession(im, n);
+}
+
+dataset('immos', {
+  neuf: () => [],
+  forme: (v, n) => {
+    const l = liste('immobilisations', immo)(v, n);
+    idsUniques(l, n, uid);
+    return l;
+  },
+});
 dataset('frais', { neuf: () => [], forme: liste('notes de frais') });

@@ -88,7 +88,7 @@ function positif(v, message) {
 }
 
 // What the calculation reads, refused when negative so that no payslip shows a reversed sign.
-function entrees(s, v) {
+export function entrees(s, v) {
   return {
     base: positif(s.salaire, 'Salaire de base négatif interdit.'),
     primeFixe: positif(s.prime, 'Prime mensuelle négative interdite.'),
@@ -102,7 +102,7 @@ function entrees(s, v) {
   };
 }
 
-const confirme = (chargesIR) => chargesIR !== undefined && chargesIR !== null && String(chargesIR).trim() !== '';
+export const confirme = (chargesIR) => chargesIR !== undefined && chargesIR !== null && String(chargesIR).trim() !== '';
 
 function personnes(s, an) {
   let n = 0;

@@ -2,11 +2,12 @@
 // stock to them.
 
 import { esc, fmt, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
-import { S, save } from '../frame/state.js';
+import { S, save, exercice } from '../frame/state.js';
 import { act, ask, toast, table } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { inventaire, ecartValorise, valeurStock, comptages, aAjuster, validerInventaire } from './articles.js';
+import { variationStock } from '../accounting/closing.js';
 
 const ecartTexte = (r) => (r.ecart === null ? '' : fmt(r.ecart));
 const ecartValoriseTexte = (rows) => `Écart valorisé : ${fmt(ecartValorise(rows))}`;
@@ -35,13 +36,24 @@ async function valider() {
   route();
 }
 
+// The stock's value reaches the books only through this entry, at the end of the fiscal year.
+async function passerVariation() {
+  const { y } = exercice();
+  if (!(await ask(`Passer l'écriture de variation des stocks au 31/12/${y} (stock valorisé au prix d'achat) ?`, 'Comptabiliser'))) return;
+  const n = variationStock(y);
+  save();
+  toast(n ? 'Variation des stocks comptabilisée.' : 'Aucune variation à passer.');
+  route();
+}
+
 function vueInventaire() {
   const rows = inventaire();
   const champ = act(compter);
   const saisie = (r) => `<input type="text" inputmode="decimal" class="compte" data-art="${esc(r.a.id)}" data-c="${champ}"`
     + ` value="${esc(r.compte)}" aria-label="${esc(`Quantité comptée ${r.a.nom}`)}">`;
   return head('Inventaire', 'Saisissez les quantités comptées, puis validez pour ajuster le stock.',
-    `<button type="button" class="p" data-a="${act(valider)}">Valider l'inventaire</button>`)
+    `<button type="button" class="p" data-a="${act(valider)}">Valider l'inventaire</button>`
+    + `<button type="button" data-a="${act(passerVariation)}">Variation de stock de fin d'exercice</button>`)
     + table([
       { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}` },
       { l: 'Stock théorique', n: 1, f: (r) => fmt(r.a.stock) },

@@ -1,0 +1,143 @@
+// The year-end closing: the stock variation of the periodic inventory, the closing of the
+// year's charges and products into its result, the opening entry of the next year, and what
+// the closing expects to find done before it.
+
+import { r2, cents, num, fmt } from '../frame/values.js';
+import { D, SOC } from '../frame/state.js';
+import { exige } from '../frame/actions.js';
+import { post, unpost } from './posting.js';
+import { balance, soldePref, soldeCompte, origine } from './ledgers.js';
+import { anomalies } from './controls.js';
+import { articlesStockes } from '../stock/articles.js';
+import { immos, dotationsPassees } from '../assets/assets.js';
+
+export const ANOMALIES = 'Résolvez les anomalies indiquées dans Contrôles avant de clôturer.';
+export const DEJA_CLOTURE = 'Cet exercice est déjà clôturé.';
+
+const finAnnee = (y) => `${y}-12-31`;
+
+// --- The stock variation --------------------------------------------------------------------
+
+// In the order their lines are posted.
+const GROUPES = [
+  { stock: '3111', variation: '6114' },
+  { stock: '3121', variation: '6124' },
+  { stock: '3122', variation: '6124' },
+  { stock: '3151', variation: '7132' },
+];
+
+const produitsFinis = () => new Set((Array.isArray(D().noms) ? D().noms : []).map((n) => n?.prod).filter(Boolean));
+
+// A finished product is one whatever its purchase account says.
+function groupeDe(a, produits) {
+  const achat = String(a.ca ?? '').trim() || '6111';
+  const vente = String(a.cv ?? '').trim();
+  if (produits.has(a.id) || vente.startsWith('7121') || vente.startsWith('7122')) return '3151';
+  if (achat.startsWith('611')) return '3111';
+  if (achat.startsWith('6121')) return '3121';
+  return '3122';
+}
+
+// The stock's value by stock account, at the quantities and costs held now, whatever the date.
+export function valeursStock() {
+  const produits = produitsFinis();
+  const valeurs = new Map(GROUPES.map((g) => [g.stock, 0]));
+  for (const a of articlesStockes()) {
+    const g = groupeDe(a, produits);
+    valeurs.set(g, valeurs.get(g) + num(a.stock) * num(a.pa));
+  }
+  return valeurs;
+}
+
+// Brings each stock account of the books to the stock's value at the end of year `annee`, in
+// place of the year's earlier variation. Gives the number of stock accounts adjusted.
+export function variationStock(annee) {
+  const y = Number(annee);
+  const src = `vstock:${y}`;
+  // The book stock read below must not hold the variation it replaces.
+  unpost(src);
+  const fin = finAnnee(y);
+  const valeurs = valeursStock();
+  const lignes = [];
+  for (const { stock, variation } of GROUPES) {
+    const v = r2(valeurs.get(stock) - soldeCompte(stock, fin));
+    if (!cents(v)) continue;
+    if (v > 0) lignes.push({ c: stock, d: v }, { c: variation, cr: v });
+    else lignes.push({ c: stock, cr: -v }, { c: variation, d: -v });
+  }
+  if (lignes.length) post('OD', fin, `Variation des stocks ${y}`, `INV-${y}`, lignes, src);
+  return lignes.length / 2;
+}
+
+// --- The closing ----------------------------------------------------------------------------
+
+const estGestion = (c) => c.startsWith('6') || c.startsWith('7');
+const estBilan = (c) => '12345'.includes(c[0]);
+
+// Every balance of the charges and products moved into the result of the year.
+function lignesCloture(rows, resultat) {
+  const lignes = rows.filter((r) => estGestion(r.c) && cents(r.s)).map((r) => (r.s > 0 ? { c: r.c, cr: r.s } : { c: r.c, d: -r.s }));
+  lignes.push(resultat >= 0 ? { c: '1191', cr: resultat } : { c: '1199', d: -resultat });
+  return lignes;
+}
+
+// Every balance of classes 1 to 5 carried forward; the year's result awaits its appropriation.
+const lignesOuverture = (rows) => rows.filter((r) => estBilan(r.c) && cents(r.s)).map((r) => ({
+  c: r.c.startsWith('119') ? '1181' : r.c, d: Math.max(r.s, 0), cr: Math.max(-r.s, 0), l: `À-nouveau ${r.c}`,
+}));
+
+// Closes year `annee`: its result, the opening entry of the next year, the year locked. Gives
+// the result, negative for a loss. The company's closing date and year move only once both
+// entries are in the books. Years never closed before it are closed together with it, from
+// the latest opening entry.
+export function cloturer(annee) {
+  const y = Number(annee);
+  exige(!anomalies().length, ANOMALIES);
+  const d = finAnnee(y);
+  const { cloture } = SOC();
+  exige(!(cloture && cloture >= d), DEJA_CLOTURE);
+  // A closing of the year left in the books by an earlier attempt goes before the balances are
+  // read: they would show its charges and products already closed, and a result of nothing.
+  unpost(`clot:${y}`);
+  unpost(`an:${y + 1}`);
+  const rows = balance(origine(d), d);
+  const resultat = r2(-soldePref(rows, ['6', '7']));
+  const fermeture = lignesCloture(rows, resultat);
+  if (fermeture.length > 1) post('CL', d, `Clôture de l'exercice ${y}`, `CLOT-${y}`, fermeture, `clot:${y}`);
+  const ouverture = lignesOuverture(balance(origine(d), d));
+  if (ouverture.length) {
+    post('AN', `${y + 1}-01-01`, `À-nouveaux ${y + 1} (résultat ${y} en instance d'affectation)`, `AN-${y + 1}`, ouverture, `an:${y + 1}`);
+  }
+  Object.assign(SOC(), { cloture: d, exercice: y + 1 });
+  return resultat;
+}
+
+export const messageCloture = (y, resultat) => `Exercice ${y} clôturé. Résultat ${fmt(resultat)} DH reporté en 1181.`;
+
+// --- What the closing expects to find done ----------------------------------------------------
+
+export const ecriturePassee = (src) => D().ecr.some((e) => e.src === src);
+
+// A statement line without a date counts as due: nothing tells that it falls after the year.
+function releveAJour(d) {
+  const releves = Array.isArray(D().releves) ? D().releves : [];
+  return !releves.some((r) => typeof r === 'object' && r !== null && !r.pt && String(r.date ?? '') <= d);
+}
+
+// The points of the closing checklist of year `annee`: label, whether it is met, and the view
+// where it is done (none for the corporate tax, posted from the closing view itself).
+export function pointsCloture(annee) {
+  const y = Number(annee);
+  const decembre = `${y}-12`;
+  return [
+    { l: `Dotations aux amortissements ${y}`, fait: dotationsPassees(y) || !immos().length, vue: 'immobilisations' },
+    { l: `Variation des stocks ${y}`, fait: ecriturePassee(`vstock:${y}`) || !articlesStockes().length, vue: 'inventaire' },
+    {
+      l: 'TVA de décembre liquidée',
+      fait: D().ecr.some((e) => String(e.src).startsWith('tva:') && String(e.date).startsWith(decembre)),
+      vue: 'tva',
+    },
+    { l: `Impôt sur les sociétés ${y} passé`, fait: ecriturePassee(`is:${y}`), vue: '' },
+    { l: 'Rapprochement bancaire à jour', fait: releveAJour(finAnnee(y)), vue: 'rapprochement' },
+  ];
+}

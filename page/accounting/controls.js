@@ -1,0 +1,70 @@
+// The controls of the books over all years: entries that break the rules of the posting
+// engine, validated invoices and credit notes whose entry or payments do not match them; and
+// the company's history, newest first.
+
+import { cents, dh, num } from '../frame/values.js';
+import { D } from '../frame/state.js';
+import { verifierLignes } from './posting.js';
+import { ancienneTVAVide } from './vat.js';
+import { typeDe, totaux, resteDoc } from '../sales/documents.js';
+
+// What an entry breaks, as the posting engine would refuse it.
+function refus(e) {
+  try {
+    verifierLignes(e.lignes);
+    return null;
+  } catch (err) {
+    return err.message;
+  }
+}
+
+// The entries by source key; of several with one key, the last.
+function parSource() {
+  const m = new Map();
+  for (const e of D().ecr) if (e.src) m.set(e.src, e);
+  return m;
+}
+
+const debits = (e) => e.lignes.reduce((s, l) => s + cents(l.d), 0);
+
+// A payment's entry holds a line of its amount; in a grouped settlement, one of the lines that
+// name the document.
+function paiementPasse(d, p, entrees) {
+  const e = entrees.get(p.lot ? `lot:${p.lot}` : `pay:${p.id}`);
+  const m = cents(num(p.m));
+  return Boolean(e?.lignes.some((l) => (!p.lot || l.docId === d.id) && cents(l.d) + cents(l.cr) === m));
+}
+
+function ecartsDoc(d, entrees) {
+  const out = [];
+  const e = entrees.get(`doc:${d.id}`);
+  if (!e) out.push('Facture validée sans écriture');
+  else if (debits(e) !== cents(totaux(d).ttc)) out.push('Total différent de la pièce comptable');
+  if (cents(resteDoc(d)) < 0) out.push('Règlement excédentaire');
+  for (const p of Array.isArray(d.paie) ? d.paie : []) {
+    if (p && !paiementPasse(d, p, entrees)) out.push(`Règlement sans écriture correspondante · ${dh(num(p.m))}`);
+  }
+  return out.map((detail) => ({ piece: d.num, detail }));
+}
+
+export function anomalies() {
+  const entrees = parSource();
+  const out = [];
+  for (const e of D().ecr) {
+    const message = ancienneTVAVide(e) ? null : refus(e);
+    if (message) out.push({ piece: e.num, detail: message });
+  }
+  for (const d of D().docs ?? []) {
+    if (typeDe(d)?.compta && d.etat === 'Validé') out.push(...ecartsDoc(d, entrees));
+  }
+  return out;
+}
+
+// The empty VAT settlements an earlier version left in the books, kept apart from the controls.
+export const anciennesTVA = () => D().ecr.filter(ancienneTVAVide);
+
+// The history, newest first; the records are appended as the actions happen.
+export const historique = (n = Infinity) => {
+  const h = Array.isArray(D().historique) ? D().historique : [];
+  return h.slice(Math.max(0, h.length - n)).reverse();
+};

@@ -1,0 +1,229 @@
+// The year-end closing as a bookkeeper does it: the checklist read and followed, the year
+// closed after its confirmation and the next one shown; the corporate tax typed in, refused
+// until confirmed, then posted; the stock variation from the inventory; a closing refused
+// half-way leaves nothing behind.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { openView, typeIn } from './steps.js';
+import { company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf } from './books-helpers.js';
+import { fiscal } from '../../page/tax/corporate-tax.js';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(() => browser.close());
+
+const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
+const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
+const main = (page) => page.locator('#main');
+const card = (page, title) => main(page).locator('section.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
+const books = async (page) => companyOf(await storedState(page));
+const lines = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
+const entry = (b, src) => b.ecr.find((e) => e.src === src);
+
+async function message(page, scope, name) {
+  await clearToast(page);
+  await button(scope, name).click();
+  return toastText(page);
+}
+
+// Opened 2026 with 10 000 in the bank; sold 1 000 and spent 400 during the year; one asset and one article.
+const annee = (fill = () => {}) => company((d) => {
+  post('AN', '2026-01-01', 'À-nouveaux 2026', 'AN-2026', [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }], 'an:2026');
+  post('OD', '2026-06-30', 'Opérations', '', [{ c: '6126', d: 400 }, { c: '5141', cr: 400 }, { c: '5141', d: 1000 }, { c: '7124', cr: 1000 }]);
+  d.immos.push({ id: 'i1', nom: 'Camion', c: '2340', ca: '2834', date: '2020-01-01', val: 50000, duree: 5 });
+  d.articles.push({ id: 'a1', ref: 'CIM', nom: 'Ciment', type: 'Bien', ca: '6122', cv: '', stock: 12, pa: 50, pv: 0, tva: 20, min: 0 });
+  fill(d);
+});
+
+test('the checklist leads to the inventory, the year is closed after its confirmation and the next one is shown and stored', async (t) => {
+  const page = await openBooks(t, browser, { state: annee(), hash: 'tableau' });
+  await openView(page, 'Clôture et IS');
+  assert.equal(await subtitleOf(page), 'Exercice 2026');
+  const checklist = card(page, "Clôturer l'exercice 2026");
+  assert.deepEqual(await rowsOf(checklist), [
+    ['Dotations aux amortissements 2026', 'À faire', 'Ouvrir'],
+    ['Variation des stocks 2026', 'À faire', 'Ouvrir'],
+    ['TVA de décembre liquidée', 'À faire', 'Ouvrir'],
+    ['Impôt sur les sociétés 2026 passé', 'À faire', ''],
+    ['Rapprochement bancaire à jour', 'Fait', ''],
+  ]);
+  assert.equal(await checklist.locator('p.muted').textContent(), 'La clôture solde les comptes de charges et de produits dans le résultat '
+    + "(1191 ou 1199), crée les à-nouveaux au 01/01/2027 avec le résultat en 1181 (en instance d'affectation), puis verrouille 2026 : "
+    + 'plus aucune écriture ne peut y être ajoutée ni modifiée.');
+
+  await button(checklist.getByRole('row').filter({ hasText: 'Variation des stocks 2026' }), 'Ouvrir').click();
+  await eventually(async () => assert.equal(await page.title(), 'Inventaire · Varnok Compta'));
+  await button(main(page), "Variation de stock de fin d'exercice").click();
+  assert.equal(await message(page, dialog(page, 'Confirmation'), 'Comptabiliser'), 'Variation des stocks comptabilisée.');
+  await openView(page, 'Clôture et IS');
+  assert.deepEqual((await rowsOf(card(page, "Clôturer l'exercice 2026")))[1], ['Variation des stocks 2026', 'Fait', '']);
+
+  // Declined, the closing changes nothing.
+  const avant = await stored(page);
+  await button(main(page), "Clôturer l'exercice 2026").click();
+  const question = dialog(page, 'Confirmation');
+  assert.equal(await question.locator('p').textContent(), "3 point(s) restent à faire. Clôturer définitivement l'exercice 2026 ?");
+  await button(question, 'Annuler').click();
+  assert.equal(await stored(page), avant);
+
+  await clearToast(page);
+  await button(main(page), "Clôturer l'exercice 2026").click();
+  // The dialog's danger button has the focus: Enter confirms.
+  await eventually(async () => assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Clôturer'));
+  await page.keyboard.press('Enter');
+  assert.equal(await toastText(page), 'Exercice 2026 clôturé. Résultat 1 200,00 DH reporté en 1181.');
+  await eventually(async () => assert.equal(await subtitleOf(page), "Exercice 2027 · exercices clôturés jusqu'au 31/12/2026"));
+  assert.equal(await card(page, "Clôturer l'exercice 2027").count(), 1);
+  assert.equal(await card(page, 'Impôt sur les sociétés 2027').count(), 1);
+
+  const state = await storedState(page);
+  const soc = state.companies.find((c) => c.id === state.cur);
+  assert.deepEqual([soc.cloture, soc.exercice], ['2026-12-31', 2027]);
+  const b = companyOf(state);
+  assert.deepEqual(lines(entry(b, 'vstock:2026')), [['3122', 600, 0], ['6124', 0, 600]]);
+  const clot = entry(b, 'clot:2026');
+  assert.deepEqual([clot.j, clot.date, clot.lib, clot.piece, lines(clot)], ['CL', '2026-12-31', "Clôture de l'exercice 2026", 'CLOT-2026',
+    [['6124', 600, 0], ['6126', 0, 400], ['7124', 1000, 0], ['1191', 0, 1200]]]);
+  const an = entry(b, 'an:2027');
+  assert.deepEqual([an.j, an.date, an.lib, an.piece, an.lignes.map((l) => [l.c, l.d, l.cr, l.l])],
+    ['AN', '2027-01-01', "À-nouveaux 2027 (résultat 2026 en instance d'affectation)", 'AN-2027', [
+      ['1111', 0, 10000, 'À-nouveau 1111'], ['1181', 0, 1200, 'À-nouveau 1191'], ['3122', 600, 0, 'À-nouveau 3122'],
+      ['5141', 10600, 0, 'À-nouveau 5141'],
+    ]]);
+  assert.deepEqual(faults(page), []);
+});
+
+test('the tax card: add-backs and deductions typed in, a negative or unreadable amount refused, the entry refused until confirmed', async (t) => {
+  const ventes = (d) => {
+    post('OD', '2026-06-30', 'Ventes', '', [{ c: '5141', d: 120000 }, { c: '7111', cr: 120000 }]);
+    post('OD', '2026-06-30', 'Achats', '', [{ c: '6111', d: 70000 }, { c: '5141', cr: 70000 }]);
+    d.immos.length = 0;
+  };
+  const page = await openBooks(t, browser, { state: annee(ventes), hash: 'cloture' });
+  const is = card(page, 'Impôt sur les sociétés 2026');
+  const reint = is.getByLabel('Réintégrations fiscales', { exact: true });
+  const deduc = is.getByLabel('Déductions fiscales', { exact: true });
+  const dossier = async () => (await books(page)).fiscalite?.['2026'];
+
+  await reint.focus();
+  await page.keyboard.type('1 500,50');
+  await page.keyboard.press('Tab');
+  await eventually(async () => assert.deepEqual(await dossier(), { reint: 1500.5, confirm: false }));
+  // The redraw gives the focus back to the next field, so that typing goes on there.
+  await eventually(async () => assert.equal(await deduc.evaluate((el) => el === document.activeElement), true));
+  await page.keyboard.type('500');
+  await page.keyboard.press('Tab');
+  await eventually(async () => assert.deepEqual(await dossier(), { reint: 1500.5, confirm: false, deduc: 500 }));
+  assert.deepEqual(await rowsOf(is), [
+    ['Résultat comptable avant IS', '50 600,00'], ['Résultat fiscal', '51 600,50'], ['IS au taux de 20 %', '10 322,00'],
+    ['CM · base 121 000,00 · plancher hors exonération', '3 000,00'],
+  ]);
+  assert.deepEqual(await footOf(is), [['IS estimé avant acomptes', '10 322,00 DH']]);
+  assert.equal(await is.locator('p.muted').textContent(), 'Régime ordinaire 2026 uniquement. Base CM à rapprocher des produits éligibles. '
+    + 'Solidarité estimée séparément · 0,00 DH. Solde IS après imputations · 10 322,00 DH.');
+
+  const avant = await stored(page);
+  for (const [typed, refus] of [['-200', 'Montant négatif interdit.'], ['12a', MONTANT], ['500 DH', MONTANT]]) {
+    await clearToast(page);
+    await typeIn(deduc, typed);
+    await page.keyboard.press('Tab');
+    assert.equal(await toastText(page), refus, typed);
+    assert.deepEqual([await deduc.inputValue(), await deduc.getAttribute('aria-invalid')], [typed, 'true'], typed);
+    assert.equal(await stored(page), avant, typed);
+  }
+  // An emptied field keeps an empty text, read as 0.
+  await typeIn(deduc, '');
+  await page.keyboard.press('Tab');
+  await eventually(async () => assert.equal((await dossier()).deduc, ''));
+  await is.getByLabel('Exonération de CM justifiée pour tout l’exercice').check();
+  await eventually(async () => assert.deepEqual(await dossier(), { reint: 1500.5, confirm: false, deduc: '', exo: true }));
+  assert.deepEqual((await rowsOf(is))[3], ['CM · base 121 000,00 · plancher hors exonération', '0,00']);
+
+  assert.equal(await message(page, is, "Passer l'écriture d'IS"), NON_CONFIRME);
+  assert.equal(await dialog(page, 'Confirmation').count(), 0);
+  assert.equal(entry(await books(page), 'is:2026'), undefined);
+  assert.deepEqual(faults(page, [NON_CONFIRME, 'Montant négatif interdit.', MONTANT]), []);
+});
+
+test('the tax entry is posted once 2026 is confirmed, and only for 2026', async (t) => {
+  const confirme = annee((d) => {
+    Object.assign(fiscal(2026), { reint: 2000, confirm: true });
+    Object.assign(fiscal(2027), { confirm: true });
+    d.immos.length = 0;
+  });
+  const page = await openBooks(t, browser, { state: confirme, hash: 'cloture' });
+  const is = card(page, 'Impôt sur les sociétés 2026');
+  await button(is, "Passer l'écriture d'IS").click();
+  const question = dialog(page, 'Confirmation');
+  assert.equal(await question.locator('p').textContent(), "Passer l'IS de 3 000,00 DH au 31/12/2026 (6701 contre 4453) ?");
+  assert.equal(await message(page, question, 'Comptabiliser'), 'IS comptabilisé.');
+  const is2026 = entry(await books(page), 'is:2026');
+  assert.deepEqual([is2026.date, is2026.piece, lines(is2026)], ['2026-12-31', 'IS-2026', [['6701', 3000, 0], ['4453', 0, 3000]]]);
+  await eventually(async () => assert.equal(await button(is, "Repasser l'écriture d'IS").count(), 1));
+  assert.deepEqual((await rowsOf(card(page, "Clôturer l'exercice 2026")))[3], ['Impôt sur les sociétés 2026 passé', 'Fait', '']);
+
+  // Another year, even confirmed, is outside the 2026 rules.
+  await page.evaluate(() => {
+    const s = JSON.parse(localStorage.getItem('varnokcompta.v1'));
+    s.companies[0].exercice = 2027;
+    localStorage.setItem('varnokcompta.v1', JSON.stringify(s));
+  });
+  await page.reload();
+  const is2027 = card(page, 'Impôt sur les sociétés 2027');
+  assert.equal(await message(page, is2027, "Passer l'écriture d'IS"), NON_CONFIRME);
+  assert.equal(entry(await books(page), 'is:2027'), undefined);
+  assert.deepEqual(faults(page, [NON_CONFIRME]), []);
+});
+
+test('the inventory posts the stock variation of the fiscal year after its confirmation, and says when there is none', async (t) => {
+  const page = await openBooks(t, browser, { state: annee(), hash: 'inventaire' });
+  const avant = await stored(page);
+  await button(main(page), "Variation de stock de fin d'exercice").click();
+  const question = dialog(page, 'Confirmation');
+  assert.equal(await question.locator('p').textContent(), "Passer l'écriture de variation des stocks au 31/12/2026 (stock valorisé au prix d'achat) ?");
+  await button(question, 'Annuler').click();
+  assert.equal(await stored(page), avant);
+
+  // A count validated first changes the value the variation takes.
+  await main(page).getByLabel('Quantité comptée Ciment').focus();
+  await page.keyboard.type('10');
+  await page.keyboard.press('Tab');
+  await button(main(page), "Valider l'inventaire").click();
+  await button(dialog(page, 'Confirmation'), "Valider l'inventaire").click();
+  await eventually(async () => assert.equal((await books(page)).articles[0].stock, 10));
+
+  for (const attendu of ['Variation des stocks comptabilisée.', 'Variation des stocks comptabilisée.']) {
+    await button(main(page), "Variation de stock de fin d'exercice").click();
+    assert.equal(await message(page, dialog(page, 'Confirmation'), 'Comptabiliser'), attendu);
+  }
+  const b = await books(page);
+  assert.deepEqual(b.ecr.filter((e) => e.src === 'vstock:2026').map((e) => [e.j, e.date, e.lib, e.piece, lines(e)]),
+    [['OD', '2026-12-31', 'Variation des stocks 2026', 'INV-2026', [['3122', 500, 0], ['6124', 0, 500]]]]);
+
+  const vide = await openBooks(t, browser, { state: annee((d) => { d.articles.length = 0; }), hash: 'inventaire' });
+  await button(main(vide), "Variation de stock de fin d'exercice").click();
+  assert.equal(await message(vide, dialog(vide, 'Confirmation'), 'Comptabiliser'), 'Aucune variation à passer.');
+  assert.deepEqual((await books(vide)).ecr.filter((e) => e.src.startsWith('vstock')), []);
+  assert.deepEqual([...faults(page), ...faults(vide)], []);
+});
+
+test('a closing refused half-way leaves no entry, the year open and the view on it', async (t) => {
+  // A balance on class 8 is neither closed nor carried forward: the opening entry is unbalanced.
+  const state = annee((d) => {
+    post('OD', '2026-09-30', 'Engagement', '', [{ c: '8000', d: 100 }, { c: '5141', cr: 100 }]);
+    d.immos.length = 0;
+  });
+  const page = await openBooks(t, browser, { state, hash: 'cloture' });
+  const avant = await stored(page);
+  await button(main(page), "Clôturer l'exercice 2026").click();
+  assert.equal(await message(page, dialog(page, 'Confirmation'), 'Clôturer'), 'Écriture déséquilibrée. Écart de -100,00 DH.');
+  assert.equal(await stored(page), avant);
+  assert.equal(await subtitleOf(page), 'Exercice 2026');
+  // Tried again, it is refused the same way and still leaves nothing.
+  await button(main(page), "Clôturer l'exercice 2026").click();
+  assert.equal(await message(page, dialog(page, 'Confirmation'), 'Clôturer'), 'Écriture déséquilibrée. Écart de -100,00 DH.');
+  assert.equal(await stored(page), avant);
+  assert.deepEqual(faults(page, ['Écriture déséquilibrée']), []);
+});

@@ -1,0 +1,294 @@
+import { test, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import { D, SOC, save } from '../../../page/frame/state.js';
+import { toutOuRien } from '../../../page/frame/actions.js';
+import { post, unpost } from '../../../page/accounting/posting.js';
+import { balance, origine, soldeCompte } from '../../../page/accounting/ledgers.js';
+import {
+  variationStock, cloturer, pointsCloture, messageCloture, ANOMALIES, DEJA_CLOTURE,
+} from '../../../page/accounting/closing.js';
+import { startEmpty } from '../helpers/memory-storage.js';
+import { suivreLivres, refuse, societe } from '../helpers/books.js';
+import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
+import { commerce, valide } from '../helpers/commerce.js';
+import { CLOTURE_2026, ecart } from '../helpers/messages.js';
+
+function societe2026() {
+  startEmpty();
+  SOC().exercice = 2026;
+  return suivreLivres();
+}
+
+// Balances against the bank: positive for a debit balance, negative for a credit one.
+function livres(soldes, date = '2026-06-30', src = '') {
+  const lignes = soldes.flatMap(([c, s]) => (s > 0 ? [{ c, d: s }, { c: '5141', cr: s }] : [{ c, cr: -s }, { c: '5141', d: -s }]));
+  post('OD', date, `Opérations ${date}`, '', lignes, src);
+}
+
+const ouvrir = (y, lignes) => post('AN', `${y}-01-01`, `À-nouveaux ${y}`, `AN-${y}`, lignes, `an:${y}`);
+const entrees = (src) => D().ecr.filter((e) => e.src === src);
+const lignesDe = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
+const libellees = (e) => e.lignes.map((l) => [l.c, l.d, l.cr, l.l]);
+// An entry as the books show it, without its identifier.
+const ecriture = (src) => {
+  const [e] = entrees(src);
+  return e && { j: e.j, date: e.date, num: e.num, lib: e.lib, piece: e.piece, src: e.src, lignes: libellees(e) };
+};
+
+describe('cloturer', () => {
+  const OUVERTURE_2027 = "À-nouveaux 2027 (résultat 2026 en instance d'affectation)";
+  const cases = [
+    ['a profit of 600 goes to 1191, then to 1181 in credit', [['6126', 400], ['7124', -1000]], 600,
+      [['6126', 0, 400], ['7124', 1000, 0], ['1191', 0, 600]],
+      [['1111', 0, 10000, 'À-nouveau 1111'], ['1181', 0, 600, 'À-nouveau 1191'], ['5141', 10600, 0, 'À-nouveau 5141']]],
+    ['a loss of 500 goes to 1199, then to 1181 in debit', [['6111', 700], ['7111', -200]], -500,
+      [['6111', 0, 700], ['7111', 200, 0], ['1199', 500, 0]],
+      [['1111', 0, 10000, 'À-nouveau 1111'], ['1181', 500, 0, 'À-nouveau 1199'], ['5141', 9500, 0, 'À-nouveau 5141']]],
+    ['charges equal to the products close with no result line', [['6147', 250], ['7127', -250]], 0,
+      [['6147', 0, 250], ['7127', 250, 0]],
+      [['1111', 0, 10000, 'À-nouveau 1111'], ['5141', 10000, 0, 'À-nouveau 5141']]],
+    ['a year without charges or products has no closing entry, only its opening one', [['2355', 3000]], 0, null,
+      [['1111', 0, 10000, 'À-nouveau 1111'], ['2355', 3000, 0, 'À-nouveau 2355'], ['5141', 7000, 0, 'À-nouveau 5141']]],
+  ];
+
+  test('closes the charges and products into the result, opens the next year and locks the closed one', () => {
+    for (const [cas, soldes, resultat, fermeture, ouverture] of cases) {
+      const livresSuivis = societe2026();
+      ouvrir(2026, [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }]);
+      livres(soldes);
+      assert.equal(cloturer(2026), resultat, cas);
+      const clot = ecriture('clot:2026');
+      if (fermeture) {
+        assert.deepEqual({ ...clot, lignes: clot.lignes.map((l) => l.slice(0, 3)) }, {
+          j: 'CL', date: '2026-12-31', num: 'CL-2026-0001', lib: "Clôture de l'exercice 2026", piece: 'CLOT-2026', src: 'clot:2026', lignes: fermeture,
+        }, cas);
+      } else assert.equal(clot, undefined, cas);
+      assert.deepEqual(ecriture('an:2027'), {
+        j: 'AN', date: '2027-01-01', num: 'AN-2027-0001', lib: OUVERTURE_2027, piece: 'AN-2027', src: 'an:2027', lignes: ouverture,
+      }, cas);
+      assert.deepEqual([SOC().cloture, SOC().exercice], ['2026-12-31', 2027], cas);
+      livresSuivis.verifier();
+    }
+  });
+
+  test('the message names the year and its result', () => {
+    assert.equal(messageCloture(2026, 600), 'Exercice 2026 clôturé. Résultat 600,00 DH reporté en 1181.');
+    assert.equal(messageCloture(2026, -12345.6), 'Exercice 2026 clôturé. Résultat -12 345,60 DH reporté en 1181.');
+  });
+
+  test('years never closed are closed together from the latest opening entry', () => {
+    societe2026();
+    ouvrir(2025, [{ c: '5141', d: 5000 }, { c: '1111', cr: 5000 }]);
+    livres([['7111', -800]], '2025-05-31');
+    livres([['7111', -1000], ['6111', 300]]);
+    assert.equal(cloturer(2026), 1500);
+    assert.deepEqual(lignesDe(entrees('clot:2026')[0]), [['6111', 0, 300], ['7111', 1800, 0], ['1191', 0, 1500]]);
+    assert.deepEqual(lignesDe(entrees('an:2027')[0]), [['1111', 0, 5000], ['1181', 0, 1500], ['5141', 6500, 0]]);
+  });
+
+  test('a year already closed, or one before the closing date, is refused and nothing changes', () => {
+    societe2026();
+    ouvrir(2026, [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }]);
+    livres([['7124', -1000]]);
+    cloturer(2026);
+    refuse(() => cloturer(2026), DEJA_CLOTURE, 'closing 2026 again');
+    refuse(() => cloturer(2025), DEJA_CLOTURE, 'closing 2025 after 2026');
+  });
+
+  test('an anomaly of the books blocks the closing', () => {
+    commerce();
+    const facture = valide('facture', 'c1', 1200);
+    unpost(`doc:${facture.id}`);
+    refuse(() => cloturer(2026), ANOMALIES);
+  });
+
+  test('after the closing the year is locked and balances start at the opening entry', () => {
+    societe2026();
+    ouvrir(2026, [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }]);
+    livres([['6126', 400], ['7124', -1000]]);
+    cloturer(2026);
+    refuse(() => livres([['6147', 10]], '2026-06-30'), CLOTURE_2026, 'an entry of the closed year');
+    livres([['7111', -50]], '2027-02-15');
+    assert.equal(origine('2027-03-31'), '2027-01-01');
+    assert.equal(soldeCompte('5141', '2027-03-31'), 10650);
+    assert.equal(soldeCompte('5141', '2026-12-31'), 10600, 'the closed year still reads from its own opening');
+  });
+});
+
+describe('a closing refused half-way', () => {
+  // A balance on an account outside classes 1 to 7 is neither closed nor carried forward: the
+  // opening entry comes out unbalanced, after the closing entry was posted.
+  function avecClasse8() {
+    const livresSuivis = societe2026();
+    ouvrir(2026, [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }]);
+    livres([['6126', 400], ['7124', -1000]]);
+    livres([['8000', 100]], '2026-09-30', 'essai:8');
+    save();
+    return livresSuivis;
+  }
+  const REFUS = ecart('-100,00 DH');
+
+  test('through the action runner it leaves no closing entry, no opening entry and the year open', () => {
+    avecClasse8();
+    const avant = societe();
+    assert.throws(() => toutOuRien(() => cloturer(2026)), { message: REFUS });
+    assert.equal(societe(), avant);
+    assert.deepEqual([entrees('clot:2026').length, entrees('an:2027').length, SOC().cloture, SOC().exercice], [0, 0, undefined, 2026]);
+  });
+
+  test('retried once the cause is gone, it gives what a first closing gives', () => {
+    societe2026();
+    ouvrir(2026, [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }]);
+    livres([['6126', 400], ['7124', -1000]]);
+    const premiere = [cloturer(2026), libellees(entrees('clot:2026')[0]), libellees(entrees('an:2027')[0])];
+
+    const livresSuivis = avecClasse8();
+    // Outside the runner the closing entry stays in memory, the year still open.
+    assert.throws(() => cloturer(2026), { message: REFUS });
+    assert.equal(entrees('clot:2026').length, 1);
+    unpost('essai:8');
+    const reprise = [cloturer(2026), libellees(entrees('clot:2026')[0]), libellees(entrees('an:2027')[0])];
+    assert.deepEqual(reprise, premiere);
+    assert.equal(entrees('clot:2026').length, 1);
+    assert.deepEqual([SOC().cloture, SOC().exercice], ['2026-12-31', 2027]);
+    livresSuivis.verifier();
+  });
+});
+
+describe('the closing of a small company', () => {
+  test('its trial balance before the closing, and its closing and opening entries after', () => {
+    chargerSociete('rif-2026');
+    suivreLivres().verifier();
+    assertGolden('rif-2026', 'trial-balance.json', balance(origine('2026-12-31'), '2026-12-31'));
+    const resultat = cloturer(2026);
+    assertGolden('rif-2026', 'closing.json', {
+      resultat, societe: { cloture: SOC().cloture, exercice: SOC().exercice }, cloture: ecriture('clot:2026'), ouverture: ecriture('an:2027'),
+    });
+  });
+});
+
+describe('variationStock', () => {
+  const article = (id, champs) => ({ id, ref: id.toUpperCase(), nom: `Article ${id}`, type: 'Bien', ca: '', cv: '', pa: 0, stock: 0, ...champs });
+  function stocks(...articles) {
+    const livresSuivis = societe2026();
+    D().articles.push(...articles);
+    return livresSuivis;
+  }
+  const variation = () => entrees('vstock:2026').map((e) => [e.j, e.date, e.lib, e.piece, lignesDe(e)]);
+
+  test('consumables above, then below, their opening stock; run again, the variation is replaced', () => {
+    const livresSuivis = stocks(article('c', { ca: '6122', stock: 62, pa: 100 }));
+    ouvrir(2026, [{ c: '3122', d: 5000 }, { c: '1111', cr: 5000 }]);
+    const hausse = [['OD', '2026-12-31', 'Variation des stocks 2026', 'INV-2026', [['3122', 1200, 0], ['6124', 0, 1200]]]];
+    assert.equal(variationStock(2026), 1);
+    assert.deepEqual(variation(), hausse);
+    assert.equal(variationStock(2026), 1);
+    assert.deepEqual(variation(), hausse, 'the same single entry');
+    D().articles[0].stock = 40;
+    assert.equal(variationStock(2026), 1);
+    assert.deepEqual(variation(), [['OD', '2026-12-31', 'Variation des stocks 2026', 'INV-2026', [['3122', 0, 1000], ['6124', 1000, 0]]]]);
+    D().articles[0].stock = 50;
+    assert.equal(variationStock(2026), 0, 'the stock is back to its book value');
+    assert.deepEqual(variation(), []);
+    livresSuivis.verifier();
+  });
+
+  test('each article in its group, the groups in their order; services and empty stocks left out', () => {
+    stocks(
+      article('fini', { ca: '6121', stock: 2, pa: 500 }),
+      article('vente', { ca: '6111', cv: '71221', stock: 1, pa: 30 }),
+      article('cv', { cv: '7121', stock: 1, pa: 20 }),
+      article('marchandise', { stock: 10, pa: 12.5 }),
+      article('revente', { ca: '6114', stock: 1, pa: 0.5 }),
+      article('matiere', { ca: '61211', stock: 4, pa: 25 }),
+      article('conso', { ca: '6125', stock: '3', pa: '7,5' }),
+      article('vide', { ca: '6122', stock: 0, pa: 90 }),
+      article('service', { type: 'Service', stock: 9, pa: 100 }),
+    );
+    D().noms.push({ id: 'n1', prod: 'fini', comp: [], mo: 10 });
+    assert.equal(variationStock(2026), 4);
+    assert.deepEqual(variation()[0][4], [
+      ['3111', 125.5, 0], ['6114', 0, 125.5], ['3121', 100, 0], ['6124', 0, 100], ['3122', 22.5, 0], ['6124', 0, 22.5],
+      ['3151', 1050, 0], ['7132', 0, 1050],
+    ]);
+  });
+
+  test('a product of a bill of materials is a finished product whatever its purchase account', () => {
+    stocks(article('p', { ca: '6111', stock: 3, pa: 200 }));
+    D().noms.push({ id: 'n1', prod: 'p', comp: [{ art: 'x', q: 1 }], mo: 0 });
+    ouvrir(2026, [{ c: '3151', d: 1000 }, { c: '1111', cr: 1000 }]);
+    assert.equal(variationStock(2026), 1);
+    assert.deepEqual(variation()[0][4], [['3151', 0, 400], ['7132', 400, 0]]);
+  });
+
+  test('the book stock starts at the latest opening entry', () => {
+    stocks(article('m', { stock: 10, pa: 100 }));
+    ouvrir(2025, [{ c: '3111', d: 4000 }, { c: '1111', cr: 4000 }]);
+    ouvrir(2026, [{ c: '3111', d: 900 }, { c: '1111', cr: 900 }]);
+    variationStock(2026);
+    assert.deepEqual(variation()[0][4], [['3111', 100, 0], ['6114', 0, 100]]);
+  });
+
+  test('on a closed year it is refused once it has something to post or to remove; with neither it gives 0', () => {
+    stocks(article('m', { stock: 10, pa: 100 }));
+    ouvrir(2026, [{ c: '3111', d: 1000 }, { c: '1111', cr: 1000 }]);
+    SOC().cloture = '2026-12-31';
+    assert.equal(variationStock(2026), 0);
+    D().articles[0].stock = 12;
+    refuse(() => variationStock(2026), CLOTURE_2026, 'a variation to post');
+  });
+});
+
+describe('pointsCloture', () => {
+  const points = () => pointsCloture(2026).map((p) => [p.l, p.fait, p.vue]);
+
+  test('a new company has nothing to depreciate, no stock and no statement line', () => {
+    societe2026();
+    assert.deepEqual(points(), [
+      ['Dotations aux amortissements 2026', true, 'immobilisations'],
+      ['Variation des stocks 2026', true, 'inventaire'],
+      ['TVA de décembre liquidée', false, 'tva'],
+      ['Impôt sur les sociétés 2026 passé', false, ''],
+      ['Rapprochement bancaire à jour', true, 'rapprochement'],
+    ]);
+  });
+
+  test('each point is met by its entry of the year, or by the statement lines all pointed up to the year end', () => {
+    const faits = () => pointsCloture(2026).map((p) => p.fait);
+    const cases = [
+      ['an asset, an article and an unpointed line of December', () => {}, [false, false, false, false, false]],
+      ['the depreciation of 2025 and the settlement of November', () => {
+        post('OD', '2025-12-31', 'Dotations 2025', '', [{ c: '6193', d: 10 }, { c: '2834', cr: 10 }], 'dot:2025');
+        post('OD', '2026-11-30', 'TVA novembre', 'TVA', [{ c: '4455', d: 10 }, { c: '4456', cr: 10 }], 'tva:2026-11-01');
+      }, [false, false, false, false, false]],
+      ['the year’s depreciation, stock variation, a quarter settled in December and the tax', () => {
+        post('OD', '2026-12-31', 'Dotations 2026', '', [{ c: '6193', d: 10 }, { c: '2834', cr: 10 }], 'dot:2026');
+        post('OD', '2026-12-31', 'Stock', '', [{ c: '3111', d: 10 }, { c: '6114', cr: 10 }], 'vstock:2026');
+        post('OD', '2026-12-31', 'TVA T4', 'TVA', [{ c: '4455', d: 10 }, { c: '4456', cr: 10 }], 'tva:2026-10-01');
+        post('OD', '2026-12-31', 'IS', '', [{ c: '6701', d: 3000 }, { c: '4453', cr: 3000 }], 'is:2026');
+      }, [true, true, true, true, false]],
+      ['the December line pointed; an unpointed line of January after it', () => {
+        D().releves[0].pt = 'e1|5141|0|10';
+        D().releves.push({ id: 'r2', date: '2027-01-04', pt: '' });
+      }, [true, true, true, true, true]],
+      ['a line without a date counts as due', () => { D().releves.push({ id: 'r3', pt: '' }); }, [true, true, true, true, false]],
+    ];
+    societe2026();
+    D().immos.push({ id: 'i1', nom: 'Camion', c: '2340', ca: '2834', date: '2026-01-01', val: 100, duree: 5 });
+    D().articles.push({ id: 'a1', ref: 'A1', nom: 'Ciment', type: 'Bien', stock: 0, pa: 0 });
+    D().releves = [{ id: 'r1', date: '2026-12-31', pt: '' }];
+    for (const [cas, faire, attendu] of cases) {
+      faire();
+      assert.deepEqual(faits(), attendu, cas);
+    }
+  });
+
+  test('stored statement lines of the wrong shape never break the checklist', () => {
+    societe2026();
+    const cases = [[undefined, true], ['illisible', true], [[null, 7, 'r1'], true], [[null, { date: '2026-03-31', pt: null }], false]];
+    for (const [releves, fait] of cases) {
+      D().releves = releves;
+      assert.equal(pointsCloture(2026).at(-1).fait, fait, JSON.stringify(releves));
+    }
+  });
+});

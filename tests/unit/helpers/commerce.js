@@ -1,0 +1,33 @@
+// A small trading company of 2026 whose books are written by the page's own operations:
+// validated documents, their payments and grouped settlements.
+
+import { D, SOC, save } from '../../../page/frame/state.js';
+import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
+import { traiterPaiement } from '../../../page/sales/payments.js';
+import { startEmpty } from './memory-storage.js';
+
+export function commerce() {
+  startEmpty();
+  SOC().exercice = 2026;
+  D().tiers.push(
+    { id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421' },
+    { id: 'c2', type: 'Client', nom: 'Rif Études', compte: '34210002' },
+    { id: 'f1', type: 'Fournisseur', nom: 'Sahara Fournitures', compte: '' },
+  );
+  save();
+}
+
+export const banque = () => D().banques[0].id;
+
+// A validated document whose total including VAT at 20 % is `ttc`, dated `date`.
+export function valide(type, tiers, ttc, date = '2026-03-10') {
+  const d = nouveauDoc(type);
+  Object.assign(d, { tiers, date, ech: date, recup: 100, ref: `R-${D().docs.length}` });
+  d.lignes = [{ art: '', des: 'Prestation', q: 1, pu: ttc / 1.2, rem: 0, tva: 20, cpt: '' }];
+  valider(d);
+  return d;
+}
+
+export const payer = (d, m, date = '2026-04-01') => traiterPaiement(d, { date, m, mode: 'Virement', ref: 'VIR', b: banque() });
+
+export const entreeDe = (src) => D().ecr.find((e) => e.src === src);
