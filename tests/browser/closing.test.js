@@ -116,10 +116,11 @@ test('the tax card: add-backs and deductions typed in, a negative or unreadable 
   await page.keyboard.type('500');
   await page.keyboard.press('Tab');
   await eventually(async () => assert.deepEqual(await dossier(), { reint: 1500.5, confirm: false, deduc: 500 }));
-  assert.deepEqual(await rowsOf(is), [
+  // The card is drawn again once the field is left.
+  await eventually(async () => assert.deepEqual(await rowsOf(is), [
     ['Résultat comptable avant IS', '50 600,00'], ['Résultat fiscal', '51 600,50'], ['IS au taux de 20 %', '10 322,00'],
     ['CM · base 121 000,00 · plancher hors exonération', '3 000,00'],
-  ]);
+  ]));
   assert.deepEqual(await footOf(is), [['IS estimé avant acomptes', '10 322,00 DH']]);
   assert.equal(await is.locator('p.muted').textContent(), 'Régime ordinaire 2026 uniquement. Base CM à rapprocher des produits éligibles. '
     + 'Solidarité estimée séparément · 0,00 DH. Solde IS après imputations · 10 322,00 DH.');
@@ -139,7 +140,7 @@ test('the tax card: add-backs and deductions typed in, a negative or unreadable 
   await eventually(async () => assert.equal((await dossier()).deduc, ''));
   await is.getByLabel('Exonération de CM justifiée pour tout l’exercice').check();
   await eventually(async () => assert.deepEqual(await dossier(), { reint: 1500.5, confirm: false, deduc: '', exo: true }));
-  assert.deepEqual((await rowsOf(is))[3], ['CM · base 121 000,00 · plancher hors exonération', '0,00']);
+  await eventually(async () => assert.deepEqual((await rowsOf(is))[3], ['CM · base 121 000,00 · plancher hors exonération', '0,00']));
 
   assert.equal(await message(page, is, "Passer l'écriture d'IS"), NON_CONFIRME);
   assert.equal(await dialog(page, 'Confirmation').count(), 0);
