@@ -4,6 +4,7 @@
 import { r2, num, uid, today, addDays } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { recordDe } from '../frame/shape.js';
 import { nouveauDoc } from './lifecycle.js';
 
 export const ETAPES = ['Prospect', 'Qualifié', 'Proposition', 'Négociation', 'Gagné', 'Perdu'];
@@ -26,10 +27,17 @@ export const colonnes = (liste = opportunites()) => ETAPES.map((etape) => {
   return { etape, opps, total: r2(opps.reduce((s, o) => s + num(o.montant), 0)) };
 });
 
+// The stored opportunity a dialog stands for: a refused action puts records back as new objects.
+function oppDe(ref) {
+  const o = recordDe(opportunites(), ref);
+  exige(o, 'Opportunité introuvable : elle a été supprimée entre-temps.');
+  return o;
+}
+
 // Writes the dialog's fields on the opportunity, appended when it is new.
 export function enregistrerOpp(o, champs) {
   exige(String(champs.titre ?? '').trim(), "Nommez l'affaire.");
-  const cible = o ?? oppNeuve();
+  const cible = o ? oppDe(o) : oppNeuve();
   Object.assign(cible, {
     titre: String(champs.titre).trim(), tiers: champs.tiers ?? '', montant: num(champs.montant), etape: ETAPES.includes(champs.etape) ? champs.etape : 'Prospect',
     proba: num(champs.proba), date: champs.date ?? '', notes: champs.notes ?? '',
@@ -39,14 +47,14 @@ export function enregistrerOpp(o, champs) {
 }
 
 export function supprimerOpp(o) {
-  D().opp = opportunites().filter((x) => x !== o && x.id !== o?.id);
+  const stocke = oppDe(o);
+  D().opp = opportunites().filter((x) => x !== stocke);
 }
 
 // The stored opportunity becomes a quote of one line at 20 %; the quote keeps no origin, since
 // an opportunity is no document.
 export function devisDepuisOpp(o) {
-  const stocke = opportunites().find((x) => x.id === o?.id);
-  exige(stocke, 'Opportunité introuvable : elle a été supprimée entre-temps.');
+  const stocke = oppDe(o);
   exige(stocke.tiers, 'Choisissez le client.');
   stocke.etape = 'Proposition';
   return nouveauDoc('devis', {

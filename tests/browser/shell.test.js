@@ -19,7 +19,7 @@ test('an empty or unknown address opens the dashboard and keeps the address as i
   for (const hash of ['', 'nimporte']) {
     const page = await open(browser, { hash });
     assert.equal(await page.title(), 'Tableau de bord · Varnok Compta', hash);
-    assert.equal(await heading(page), 'Tableau de bord', hash);
+    assert.equal(await heading(page), 'Ma société', hash);
     assert.equal(await page.evaluate(() => location.hash), hash && '#' + hash);
   }
 });
@@ -126,7 +126,7 @@ test('a view that fails to draw shows its error, and the menu still leads to ano
   assert.equal(await message.textContent(), "Erreur d'affichage : tri indisponible");
   assert.equal(await page.title(), 'Plan comptable · Varnok Compta');
   await openView(page, 'Tableau de bord');
-  assert.equal(await heading(page), 'Tableau de bord');
+  assert.equal(await heading(page), 'Ma société');
   assert.equal(await message.count(), 0);
 });
 

@@ -27,6 +27,10 @@ test('a deal needs a name; saving an existing one changes it in place; removing 
   const o = opp('Audit', 100, 10, 'Prospect');
   enregistrerOpp(o, { titre: 'Audit annuel', montant: '200', proba: '20', etape: 'Qualifié', tiers: 'c1', date: '', notes: 'n' });
   assert.deepEqual(D().opp.map((x) => [x.titre, x.montant, x.proba, x.etape, x.tiers]), [['Audit annuel', 200, 20, 'Qualifié', 'c1']]);
+  // A refused action puts the records back as copies: the dialog's record is found by its id.
+  D().opp = D().opp.map((x) => ({ ...x }));
+  enregistrerOpp(o, { titre: 'Audit final', montant: '', proba: '', etape: 'Perdu', tiers: 'c1', date: '', notes: '' });
+  assert.deepEqual(D().opp.map((x) => [x.titre, x.etape]), [['Audit final', 'Perdu']]);
   supprimerOpp(o);
   assert.deepEqual(D().opp, []);
 });
