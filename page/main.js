@@ -3,7 +3,7 @@
 
 import './subsystems.js';
 import { demarrer } from './frame/shell.js';
-import './frame/dashboard-view.js';
+import './sales/dashboard-view.js';
 import './frame/settings-view.js';
 import './frame/backup-view.js';
 import './accounting/journal-view.js';
@@ -21,6 +21,8 @@ import './stock/movements-view.js';
 import './stock/inventory-view.js';
 import './sales/document-lists-view.js';
 import './sales/document-editor-view.js';
+import './sales/crm-view.js';
+import './sales/reminders-view.js';
 import './treasury/banks-view.js';
 import './treasury/reconciliation-view.js';
 import './payroll/employees-view.js';

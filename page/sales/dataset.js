@@ -45,4 +45,11 @@ dataset('docs', {
     recup(d, n);
   })),
 });
-dataset('opp', { neuf: () => [], forme: liste('opportunités') });
+dataset('opp', {
+  neuf: () => [],
+  forme: avecIds(liste('opportunités', (o, n) => {
+    textes(o, ['tiers', 'titre', 'date', 'notes'], n);
+    texte(o, 'etape', n, 'Prospect');
+    ['montant', 'proba'].forEach((k) => nombre(o, k, n));
+  })),
+});

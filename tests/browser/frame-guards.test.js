@@ -319,7 +319,7 @@ test('addresses naming what every object inherits show the dashboard, on opening
         await page.evaluate((k) => { location.hash = k; }, key);
       }
       await eventually(async () => assert.equal(await page.title(), 'Tableau de bord · Varnok Compta', `${key} ${how}`));
-      assert.equal(await page.locator('#main h1').textContent(), 'Tableau de bord', `${key} ${how}`);
+      assert.equal(await page.locator('#main h1').textContent(), 'Ma société', `${key} ${how}`);
       assert.equal(await page.evaluate(() => location.hash), '#' + key);
     }
   }

@@ -19,7 +19,7 @@ test('an empty or unknown address opens the dashboard and keeps the address as i
   for (const hash of ['', 'nimporte']) {
     const page = await open(browser, { hash });
     assert.equal(await page.title(), 'Tableau de bord · Varnok Compta', hash);
-    assert.equal(await heading(page), 'Tableau de bord', hash);
+    assert.equal(await heading(page), 'Ma société', hash);
     assert.equal(await page.evaluate(() => location.hash), hash && '#' + hash);
   }
 });
@@ -117,7 +117,7 @@ test('leaving the new-company dialog creates nothing; only "Annuler" puts the sw
 
 test('a view that fails to draw shows its error, and the menu still leads to another view', async () => {
   const ctx = await browser.newContext();
-  // A fault of the browser itself: sorting fails, which the chart view needs and the dashboard does not.
+  // A fault of the browser itself: sorting fails, which the chart view needs and the company form does not.
   await ctx.addInitScript(() => {
     Array.prototype.sort = function sort() { throw new Error('tri indisponible'); };
   });
@@ -125,8 +125,8 @@ test('a view that fails to draw shows its error, and the menu still leads to ano
   const message = page.locator('#main p.red');
   assert.equal(await message.textContent(), "Erreur d'affichage : tri indisponible");
   assert.equal(await page.title(), 'Plan comptable · Varnok Compta');
-  await openView(page, 'Tableau de bord');
-  assert.equal(await heading(page), 'Tableau de bord');
+  await openView(page, 'Fiche société');
+  assert.equal(await heading(page), 'Fiche société');
   assert.equal(await message.count(), 0);
 });
 
