@@ -26,7 +26,7 @@ function raccourcis(n) {
 }
 
 function chiffres(t) {
-  return '<div class="kpis">'
+  return '<div class="kpis bord">'
     + kpi(`Chiffre d'affaires ${t.y} (HT)`, dh(t.ca), `Ce mois : ${dh(t.caMois)}`, { big: true })
     + kpi('Trésorerie (banques et caisse)', dh(t.treso.solde), `${t.treso.n} comptes`)
     + kpi('À encaisser (clients)', dh(t.aEncaisser), `${t.retards.n} en retard : ${dh(t.retards.m)}`, { noteRouge: t.retards.m !== 0 })
