@@ -5,12 +5,16 @@ import { save } from '../frame/state.js';
 import { act, modal, ask, fld, readF, table, tag, exportBtn, optsSal, optsTreso } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import {
-  CATF, BROUILLON, VALIDEE, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
+  CATF, BROUILLON, VALIDEE, NOTE_FIGEE, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
 } from './expenses.js';
 
 const NOTE_VALIDEE = "Note validée : la modifier ne change pas l'écriture passée.";
 // What the books hold of a validated claim is shown but not offered for change.
 const FIGES = ['date', 'cat', 'ttc', 'tva'];
+
+// The tag's long text wraps on a phone; the locked fields are said, since a disabled text field
+// looks much like another.
+const validee = `<p><span class="tag" style="white-space:normal">${esc(NOTE_VALIDEE)}</span></p><p class="muted small">${esc(NOTE_FIGEE)}</p>`;
 
 function champs(v) {
   return '<div class="form">'
@@ -21,10 +25,10 @@ function champs(v) {
     + fld('Montant TTC', 'ttc', v.ttc, 'number')
     + fld('dont TVA récupérable', 'tva', v.tva, 'number')
     // The picker has no name: readF leaves it out, and only the chosen file's name is kept.
-    + '<label><span>Justificatif</span><input type="file" accept="image/*,application/pdf,.pdf"></label>'
+    + '<label class="w"><span>Justificatif</span><input type="file" accept="image/*,application/pdf,.pdf"></label>'
     + '</div>'
     + (v.justif ? `<p class="muted small">${esc(`Justificatif : ${v.justif}`)}</p>` : '')
-    + (v.etat && v.etat !== BROUILLON ? `<p>${tag(NOTE_VALIDEE)}</p>` : '');
+    + (v.etat && v.etat !== BROUILLON ? validee : '');
 }
 
 async function supprimer(n) {
@@ -55,7 +59,8 @@ export function editFrais(n) {
 export function rembourser(n) {
   const comptes = optsTreso();
   modal('Rembourser la note', '<div class="form">'
-    + fld('Date', 'date', today(), 'date') + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes }) + '</div>', [
+    // One field a line: the account's name and number stay whole.
+    + fld('Date', 'date', today(), 'date', { w: true }) + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes, w: true }) + '</div>', [
     { l: 'Annuler' },
     {
       l: 'Enregistrer', p: true, f: (ov) => {
