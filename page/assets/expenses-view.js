@@ -53,7 +53,10 @@ export function editFrais(n) {
   ];
   if (n) boutons.unshift({ l: 'Supprimer', d: true, f: () => supprimer(n) });
   const ov = modal(n ? 'Note de frais' : 'Nouvelle note de frais', champs(n ?? fraisNeuf()), boutons);
-  if (n && n.etat !== BROUILLON) for (const k of FIGES) ov.querySelector(`[name=${k}]`).disabled = true;
+  if (!n || n.etat === BROUILLON) return;
+  for (const k of FIGES) ov.querySelector(`[name=${k}]`).disabled = true;
+  // The dialog gave the focus to the date, now disabled: the keys go to the first open field.
+  ov.querySelector('[name=sid]').focus();
 }
 
 export function rembourser(n) {

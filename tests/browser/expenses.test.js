@@ -95,6 +95,7 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   assert.deepEqual(await Promise.all(['Date', 'Montant TTC', 'dont TVA récupérable', 'Description'].map((l) => field(edit, l).isDisabled())),
     [true, true, true, false]);
   assert.equal(await edit.getByRole('combobox', { name: 'Catégorie', exact: true }).isDisabled(), true);
+  assert.equal(await page.evaluate(() => document.activeElement.name), 'sid', 'the keys reach the dialog');
   await typeIn(field(edit, 'Description'), 'Déjeuner client Atlas Conseil');
   await button(edit, 'Enregistrer').click();
   await closed(edit);
