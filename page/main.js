@@ -28,5 +28,6 @@ import './treasury/reconciliation-view.js';
 import './payroll/employees-view.js';
 import './payroll/payslips-view.js';
 import './assets/assets-view.js';
+import './assets/expenses-view.js';
 
 demarrer();

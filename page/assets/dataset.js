@@ -35,4 +35,19 @@ dataset('immos', {
     return l;
   },
 });
-dataset('frais', { neuf: () => [], forme: liste('notes de frais') });
+// A claim stored without a state is read as a draft, which the VAT return leaves out.
+function note(f, n) {
+  textes(f, ['date', 'sid', 'cat', 'cpt', 'des', 'justif'], n);
+  texte(f, 'etat', n, 'Brouillon');
+  nombre(f, 'ttc', n);
+  nombre(f, 'tva', n);
+}
+
+dataset('frais', {
+  neuf: () => [],
+  forme: (v, n) => {
+    const l = liste('notes de frais', note)(v, n);
+    idsUniques(l, n, uid);
+    return l;
+  },
+});

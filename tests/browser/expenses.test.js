@@ -1,0 +1,162 @@
+// Expense claims as an office keeps them: a claim keyed in with its receipt, validated and
+// reimbursed from the cash box, its VAT found in the month's return; the refusals of the form,
+// the export, the deletion of a reimbursed claim with its entries, and the phone.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launch, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { openView, typeIn, keyDate } from './steps.js';
+import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, exportCsv } from './books-helpers.js';
+import { validerFrais, rembourserFrais } from '../../page/assets/expenses.js';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(() => browser.close());
+
+const main = (page) => page.locator('#main');
+const books = async (page) => companyOf(await storedState(page));
+const field = (scope, label) => scope.getByLabel(label, { exact: true });
+const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
+const lines = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
+const y = (md) => `${YEAR}-${md}`;
+const row = (page, text) => main(page).getByRole('row').filter({ hasText: text });
+
+async function message(page, scope, name) {
+  await clearToast(page);
+  await button(scope, name).click();
+  return toastText(page);
+}
+
+const AMINA = { id: 's1', mat: 'M001', nom: 'Amina Berrada', actif: true };
+const YOUSSEF = { id: 's2', mat: 'M002', nom: 'Youssef Alami', actif: true };
+const claim = (c) => ({ id: 'n1', date: y('05-04'), sid: 's2', cat: 'Carburant', cpt: '6125', des: 'Plein Agadir', ttc: 480, tva: 80, justif: '', etat: 'Brouillon', ...c });
+const staff = (fill = () => {}) => company((d) => {
+  d.sal.push({ ...AMINA }, { ...YOUSSEF });
+  d.perTVA = { du: y('03-01'), au: y('03-31') };
+  fill(d);
+});
+
+test('a claim typed in is validated, reimbursed from the cash box, and its VAT is deductible in its month\'s return', async (t) => {
+  const page = await openBooks(t, browser, { state: staff(), hash: 'tableau' });
+  await openView(page, 'Notes de frais');
+  assert.equal(await subtitleOf(page), 'Saisie, validation (écriture) et remboursement');
+  assert.equal(await main(page).locator('.empty').textContent(), 'Aucune note de frais pour le moment.');
+
+  await button(main(page), 'Nouvelle note').click();
+  const form = dialog(page, 'Nouvelle note de frais');
+  assert.deepEqual(await form.getByRole('combobox', { name: 'Salarié', exact: true }).locator('option').allTextContents(),
+    ['Choisir…', 'Amina Berrada', 'Youssef Alami']);
+  await keyDate(field(form, 'Date'), y('03-12'));
+  await form.getByRole('combobox', { name: 'Catégorie', exact: true }).selectOption('Repas');
+  await typeIn(field(form, 'Description'), 'Déjeuner client Atlas');
+  await typeIn(field(form, 'Montant TTC'), '660,00');
+  await typeIn(field(form, 'dont TVA récupérable'), '60');
+  await field(form, 'Justificatif').setInputFiles({ name: 'ticket-mars.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4') });
+  assert.equal(await message(page, form, 'Enregistrer'), 'Choisissez le salarié.');
+  await form.getByRole('combobox', { name: 'Salarié', exact: true }).selectOption('Amina Berrada');
+  await button(form, 'Enregistrer').click();
+  await closed(form);
+  const [n] = (await books(page)).frais;
+  assert.deepEqual({ ...n, id: typeof n.id }, {
+    id: 'string', date: y('03-12'), sid: 's1', cat: 'Repas', cpt: '6143', des: 'Déjeuner client Atlas', ttc: 660, tva: 60,
+    justif: 'ticket-mars.pdf', etat: 'Brouillon',
+  });
+  assert.deepEqual((await books(page)).ecr, [], 'saving posts nothing');
+  assert.deepEqual(await rowsOf(main(page)), [['12/03/2026', 'Amina Berrada', 'Repas', 'Déjeuner client Atlas', '660,00', 'Brouillon', 'Valider']]);
+
+  await button(main(page), 'Valider').click();
+  await eventually(async () => assert.equal((await books(page)).frais[0].etat, 'Validée'));
+  const entry = (await books(page)).ecr.find((e) => e.src === `frais:${n.id}`);
+  assert.deepEqual([entry.j, entry.date, entry.lib, entry.piece, lines(entry)], ['OD', y('03-12'), 'Note de frais Amina Berrada : Déjeuner client Atlas', 'NF',
+    [['6143', 600, 0], ['34552', 60, 0], ['4433', 0, 660]]]);
+  assert.deepEqual((await rowsOf(main(page)))[0].slice(5), ['Validée', 'Rembourser']);
+
+  await button(main(page), 'Rembourser').click();
+  const pay = dialog(page, 'Rembourser la note');
+  assert.deepEqual(await pay.getByRole('combobox', { name: 'Compte', exact: true }).locator('option').allTextContents(),
+    ['Banque principale (5141)', 'Caisse (5161)']);
+  await keyDate(field(pay, 'Date'), y('03-20'));
+  await pay.getByRole('combobox', { name: 'Compte', exact: true }).selectOption({ label: 'Caisse (5161)' });
+  await button(pay, 'Enregistrer').click();
+  await closed(pay);
+  const b = await books(page);
+  const remb = b.ecr.find((e) => e.src === `rembf:${n.id}`);
+  assert.deepEqual([remb.j, remb.date, remb.lib, remb.piece, lines(remb)], ['CA', y('03-20'), 'Remboursement note de frais Déjeuner client Atlas', 'NF',
+    [['4433', 660, 0], ['5161', 0, 660]]]);
+  assert.equal(b.frais[0].etat, 'Remboursée');
+  assert.deepEqual((await rowsOf(main(page)))[0].slice(5), ['Remboursée', '']);
+
+  // Reimbursed, the claim still opens; what its entry holds is shown but cannot be changed.
+  await row(page, 'Déjeuner client Atlas').click();
+  const edit = dialog(page, 'Note de frais');
+  assert.deepEqual(await edit.locator('.mbody p').allTextContents(),
+    ['Justificatif : ticket-mars.pdf', "Note validée : la modifier ne change pas l'écriture passée.",
+      'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
+  assert.deepEqual(await Promise.all(['Date', 'Montant TTC', 'dont TVA récupérable', 'Description'].map((l) => field(edit, l).isDisabled())),
+    [true, true, true, false]);
+  assert.equal(await edit.getByRole('combobox', { name: 'Catégorie', exact: true }).isDisabled(), true);
+  assert.equal(await page.evaluate(() => document.activeElement.name), 'sid', 'the keys reach the dialog');
+  await typeIn(field(edit, 'Description'), 'Déjeuner client Atlas Conseil');
+  await button(edit, 'Enregistrer').click();
+  await closed(edit);
+  assert.equal((await books(page)).frais[0].des, 'Déjeuner client Atlas Conseil');
+
+  await openView(page, 'Déclaration de TVA');
+  const deductible = main(page).locator('.kpi').filter({ hasText: 'TVA déductible' });
+  assert.deepEqual([await deductible.locator('b').textContent(), await deductible.locator('small').textContent()],
+    ['60,00 DH', 'immobilisations 0,00 · charges 60,00']);
+  assert.deepEqual(faults(page, ['Choisissez le salarié.']), []);
+});
+
+test('the list, latest first, its export; a wrong amount or VAT is refused; a reimbursed claim deleted takes its two entries', async (t) => {
+  const prepared = staff((d) => {
+    d.frais.push(claim(), claim({ id: 'n2', date: y('05-20'), sid: 's1', cat: 'Télécom', cpt: '6145', des: 'Forfait; mai', ttc: 120, tva: 20 }));
+    validerFrais('n1');
+    rembourserFrais('n1', y('05-06'), d.banques[0].id);
+  });
+  const page = await openBooks(t, browser, { state: prepared, hash: 'frais' });
+  assert.deepEqual(await rowsOf(main(page)), [
+    ['20/05/2026', 'Amina Berrada', 'Télécom', 'Forfait; mai', '120,00', 'Brouillon', 'Valider'],
+    ['04/05/2026', 'Youssef Alami', 'Carburant', 'Plein Agadir', '480,00', 'Remboursée', ''],
+  ]);
+  const { name, file } = await exportCsv(page);
+  assert.equal(name, 'Notes de frais.csv');
+  assert.equal(file, '\uFEFFDate;Salarié;Catégorie;Description;TTC;TVA;État\r\n'
+    + '2026-05-20;Amina Berrada;Télécom;"Forfait; mai";120;20;Brouillon\r\n2026-05-04;Youssef Alami;Carburant;Plein Agadir;480;80;Remboursée');
+  await page.keyboard.press('Escape');
+
+  await row(page, 'Forfait; mai').click();
+  const form = dialog(page, 'Note de frais');
+  const cases = [
+    ['0', '0', 'Montant à saisir.'], ['12,5 DH', '0', 'Montant invalide. Utilisez deux décimales et des montants positifs.'],
+    ['100', '100,01', 'La TVA récupérable doit être comprise entre 0 et le montant TTC.'],
+  ];
+  for (const [ttc, tva, attendu] of cases) {
+    await typeIn(field(form, 'Montant TTC'), ttc);
+    await typeIn(field(form, 'dont TVA récupérable'), tva);
+    assert.equal(await message(page, form, 'Enregistrer'), attendu, `${ttc} / ${tva}`);
+    assert.equal(await form.count(), 1, 'the form stays open');
+  }
+  await button(form, 'Annuler').click();
+  assert.equal((await books(page)).frais[1].ttc, 120);
+
+  await row(page, 'Plein Agadir').click();
+  await button(dialog(page, 'Note de frais'), 'Supprimer').click();
+  const confirm = dialog(page, 'Confirmation');
+  assert.equal(await confirm.locator('p').textContent(), 'Supprimer cette note de frais et ses écritures ?');
+  await button(confirm, 'Supprimer').click();
+  await eventually(async () => assert.deepEqual((await books(page)).frais.map((x) => x.id), ['n2']));
+  assert.deepEqual((await books(page)).ecr, []);
+  assert.deepEqual(faults(page, ['Montant', 'TVA récupérable']), []);
+});
+
+test('on a phone the list stacks each claim with its labels and its button in reach', async (t) => {
+  const state = staff((d) => { d.frais.push(claim()); });
+  const page = await openBooks(t, browser, { state, hash: 'frais', viewport: { width: 375, height: 740 } });
+  const cells = main(page).locator('tbody tr').first().locator('td');
+  assert.deepEqual(await cells.evaluateAll((tds) => tds.map((td) => td.dataset.l)), ['Date', 'Salarié', 'Catégorie', 'Description', 'TTC', 'État', '']);
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true, 'nothing wider than the screen');
+  await button(main(page), 'Valider').click();
+  await eventually(async () => assert.equal((await books(page)).frais[0].etat, 'Validée'));
+  assert.deepEqual(faults(page), []);
+});
