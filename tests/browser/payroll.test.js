@@ -11,7 +11,7 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate } from './steps.js';
+import { openView, keyDate, keyMonth } from './steps.js';
 import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv } from './books-helpers.js';
 import { today } from '../../page/frame/values.js';
 import { D, S } from '../../page/frame/state.js';
@@ -38,18 +38,6 @@ async function typeIn(input, text) {
   await page.keyboard.press('Control+A');
   await page.keyboard.press('Backspace');
   if (text) await page.keyboard.type(text);
-}
-
-// Types a month into a month field, its month then (after Tab) its year, and leaves it with Tab.
-async function keyMonth(input, mois) {
-  const page = input.page();
-  const [y, m] = mois.split('-');
-  await input.focus();
-  await page.keyboard.type(m);
-  await page.keyboard.press('Tab');
-  await page.keyboard.type(y);
-  const inside = () => input.evaluate((el) => el === document.activeElement);
-  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
 
 // The message a click brings.
