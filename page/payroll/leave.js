@@ -10,7 +10,7 @@ export const ETATS_CONGE = ['Demandé', 'Accepté', 'Refusé'];
 
 export const SANS_SALARIE = 'Choisissez le salarié.';
 export const FIN_AVANT_DEBUT = 'La date de fin est avant le début.';
-export const DATES_CONGE = 'Indiquez les dates de début et de fin (JJ/MM/AAAA).';
+export const DATES_CONGE = 'Indiquez les dates de début et de fin.';
 export const JOURS_CONGE = 'Jours ouvrables : un nombre supérieur à zéro, par exemple 3 ou 1,5.';
 export const CONGE_INTROUVABLE = 'Demande introuvable : elle a été supprimée entre-temps.';
 
