@@ -27,6 +27,8 @@ import './treasury/banks-view.js';
 import './treasury/reconciliation-view.js';
 import './payroll/employees-view.js';
 import './payroll/payslips-view.js';
+import './payroll/leave-view.js';
+import './payroll/statements-view.js';
 import './assets/assets-view.js';
 import './assets/expenses-view.js';
 

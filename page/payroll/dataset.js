@@ -51,7 +51,14 @@ dataset('bull', {
     FIGURES.forEach((k) => nombre(b, k, n));
   })),
 });
-dataset('conges', { neuf: () => [], forme: liste('congés et absences') });
+// A leave request: its employee, type, period and state are texts, its working days a number.
+dataset('conges', {
+  neuf: () => [],
+  forme: avecIds(liste('congés et absences', (c, n) => {
+    textes(c, ['sid', 'type', 'du', 'au', 'etat'], n);
+    nombre(c, 'jours', n);
+  })),
+});
 
 // The pay month shown, YYYY-MM; any other value gives way to the current month.
 export const MOIS_VALIDE = /^\d{4}-(0[1-9]|1[0-2])$/;

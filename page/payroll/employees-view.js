@@ -5,6 +5,7 @@ import { D, save } from '../frame/state.js';
 import { act, modal, ask, fld, readF, table, tag, exportBtn } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { anciennete } from './payroll.js';
+import { congesRestants, joursTexte } from './leave.js';
 import {
   CONTRATS, SITUATIONS, CHARGES_IR, actifs, salarieNeuf, enregistrerSal, supprimerSal, verifierSuppressionSal,
 } from './payslips.js';
@@ -70,6 +71,7 @@ function vueSalaries() {
       { l: 'Embauche', f: (s) => dfr(s.embauche) },
       { l: 'Ancienneté', n: 1, f: (s) => `${anciennete(s.embauche, mois)} %` },
       { l: 'Salaire de base', n: 1, f: (s) => fmt(s.salaire) },
+      { l: 'Congés restants', n: 1, f: (s) => joursTexte(congesRestants(s)) },
       { l: '', h: (s) => (s.actif === false ? tag('Sorti') : '') },
     ], liste, { click: (s) => editSal(s), empty: 'Aucun salarié pour le moment.' });
 }

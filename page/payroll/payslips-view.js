@@ -79,17 +79,19 @@ function boutons(mois, bulletins) {
     + `<button type="button" data-a="${act(() => virement(mois))}">${ecritureDe(NET_SRC, mois) ? 'Virement passé ✓' : 'Virer les salaires'}</button>`;
 }
 
-// A month typed part by part changes at each part: the view is drawn again once it is left.
-function barMois(mois) {
+// The pay month's picker, shared by the views of a month. A month typed part by part changes at
+// each part: the view is drawn again once it is left.
+export function champMois(mois) {
   const changer = act((el) => {
     if (MOIS_VALIDE.test(el.value)) S.prefs.mP = el.value;
     else delete S.prefs.mP;
     save();
     routeEnQuittant(el);
   });
-  return `<div class="bar"><label>Mois <input type="month" value="${esc(mois)}" data-f="mP" data-c="${changer}"></label>`
-    + `${ecritureDe(PAIE_SRC, mois) ? tag('Comptabilisée') : ''}</div>`;
+  return `<label>Mois <input type="month" value="${esc(mois)}" data-f="mP" data-c="${changer}"></label>`;
 }
+
+const barMois = (mois) => `<div class="bar">${champMois(mois)}${ecritureDe(PAIE_SRC, mois) ? tag('Comptabilisée') : ''}</div>`;
 
 const note = (mois) => {
   const an2027 = mois.startsWith('2027');

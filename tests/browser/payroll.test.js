@@ -11,11 +11,12 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate } from './steps.js';
+import { openView, keyDate, keyMonth } from './steps.js';
 import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv } from './books-helpers.js';
 import { today } from '../../page/frame/values.js';
 import { D, S } from '../../page/frame/state.js';
 import { anciennete } from '../../page/payroll/payroll.js';
+import { congesRestants, joursTexte } from '../../page/payroll/leave.js';
 import { enregistrerSal, calculerMois, comptabiliserPaie, bulletinsDuMois } from '../../page/payroll/payslips.js';
 
 let browser;
@@ -27,6 +28,8 @@ const main = (page) => page.locator('#main');
 const books = async (page) => companyOf(await storedState(page));
 const field = (scope, label) => scope.getByLabel(label, { exact: true });
 const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
+// The register's leave left of an employee hired on that day, with no leave taken.
+const leaveLeft = (embauche) => joursTexte(congesRestants({ embauche }));
 const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const SIMULATION = 'Paie 2027 en simulation : pas d’écriture ni de règlement automatique dans cette version.';
 const DEJA_PAYE = 'Paiement déjà comptabilisé. Vérifiez les régularisations avant toute reprise.';
@@ -38,18 +41,6 @@ async function typeIn(input, text) {
   await page.keyboard.press('Control+A');
   await page.keyboard.press('Backspace');
   if (text) await page.keyboard.type(text);
-}
-
-// Types a month into a month field, its month then (after Tab) its year, and leaves it with Tab.
-async function keyMonth(input, mois) {
-  const page = input.page();
-  const [y, m] = mois.split('-');
-  await input.focus();
-  await page.keyboard.type(m);
-  await page.keyboard.press('Tab');
-  await page.keyboard.type(y);
-  const inside = () => input.evaluate((el) => el === document.activeElement);
-  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
 
 // The message a click brings.
@@ -136,7 +127,7 @@ test('an employee registered with the keyboard, his month prepared with absences
     ['M001', 'Amina Alaoui', '2020-09-01', 9000, 'Marié(e)', 2, '3', 600, 300, true]);
   assert.equal(await subtitleOf(page), '1 salarié(s) actif(s)');
   const seniority = `${anciennete('2020-09-01', today().slice(0, 7))} %`;
-  assert.deepEqual(await rowsOf(main(page)), [['M001', 'Amina Alaoui', 'Comptable', '01/09/2020', seniority, '9 000,00', '']]);
+  assert.deepEqual(await rowsOf(main(page)), [['M001', 'Amina Alaoui', 'Comptable', '01/09/2020', seniority, '9 000,00', leaveLeft('2020-09-01'), '']]);
 
   await openView(page, 'Bulletins de paie');
   await keyMonth(field(main(page), 'Mois'), '2026-06');
@@ -326,7 +317,7 @@ test('the register: the form\'s refusals, a departed employee, a deletion refuse
   await button(form, 'Enregistrer').click();
   await closed(form);
   assert.equal(await subtitleOf(page), '1 salarié(s) actif(s)');
-  assert.deepEqual((await rowsOf(main(page)))[1], ['M002', 'Brahim Bennani', 'Magasinier', '01/01/2025', '0 %', '5 200,00', 'Sorti']);
+  assert.deepEqual((await rowsOf(main(page)))[1], ['M002', 'Brahim Bennani', 'Magasinier', '01/01/2025', '0 %', '5 200,00', leaveLeft('2025-01-01'), 'Sorti']);
 
   const { name, file } = await exportCsv(page);
   assert.equal(name, 'Salariés.csv');

@@ -84,3 +84,15 @@ export async function keyDate(input, iso) {
   const inside = () => input.evaluate((el) => el === document.activeElement);
   for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
+
+// Types a month into a month field, its month then (after Tab) its year, and leaves it with Tab.
+export async function keyMonth(input, mois) {
+  const page = input.page();
+  const [y, m] = mois.split('-');
+  await input.focus();
+  await page.keyboard.type(m);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type(y);
+  const inside = () => input.evaluate((el) => el === document.activeElement);
+  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
+}

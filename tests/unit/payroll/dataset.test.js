@@ -51,3 +51,20 @@ test('the pay month shown is the stored one when it is a month, else the current
     assert.equal(moisPaie(), attendu ?? today().slice(0, 7), String(mP));
   }
 });
+
+test('leave requests are read with their days as a number and their fields as texts; the readers of leave answer on anything', async () => {
+  const { congesRestants, prisCetteAnnee } = await import('../../../page/payroll/leave.js');
+  startEmpty();
+  D().sal = [{ id: 's1', nom: 'Amina Alaoui', embauche: 20200101 }];
+  D().conges = [
+    { id: 'c1', sid: 's1', type: 'Congé payé', du: '2026-02-02', au: '2026-02-03', jours: '2,5', etat: 'Accepté' },
+    { id: 'c1', sid: 's1', type: 7, du: null, jours: { n: 1 }, etat: 'Accepté' },
+    'pas une demande',
+  ];
+  useStorage(memoryStorage({ [KEY]: JSON.stringify(S) }));
+  load();
+  const [a, b] = D().conges;
+  assert.deepEqual([D().conges.length, a.jours, b.jours, b.type, b.du, b.au, a.id !== b.id], [2, 2.5, 0, '7', '', '', true]);
+  assert.equal(prisCetteAnnee(D().sal[0], '2026-06-01'), 2.5);
+  assert.equal(typeof congesRestants(D().sal[0], '2026-06-01'), 'number');
+});
