@@ -5,17 +5,20 @@ import { dataset, preference } from '../frame/state.js';
 import { estMap, liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
 import { uid } from '../frame/values.js';
 
+// A list of records looked up by their `id`, which therefore is unique.
+const listeAvecIds = (nom, element) => (v, n) => {
+  const l = liste(nom, element)(v, n);
+  idsUniques(l, n, uid);
+  return l;
+};
+
 dataset('articles', {
   neuf: () => [],
-  forme: (v, n) => {
-    const l = liste('articles', (a, n2) => {
-      textes(a, ['ref', 'nom', 'type'], n2);
-      ['famille', 'unite', 'ca', 'cv'].forEach((k) => texte(a, k, n2));
-      ['pa', 'pv', 'tva', 'stock', 'min'].forEach((k) => nombre(a, k, n2));
-    })(v, n);
-    idsUniques(l, n, uid);
-    return l;
-  },
+  forme: listeAvecIds('articles', (a, n) => {
+    textes(a, ['ref', 'nom', 'type'], n);
+    ['famille', 'unite', 'ca', 'cv'].forEach((k) => texte(a, k, n));
+    ['pa', 'pv', 'tva', 'stock', 'min'].forEach((k) => nombre(a, k, n));
+  }),
 });
 // Movements are only ever added.
 dataset('mvts', {
@@ -26,8 +29,25 @@ dataset('mvts', {
     nombre(m, 'q', n);
   }),
 });
-dataset('noms', { neuf: () => [], forme: liste('nomenclatures') });
-dataset('ofs', { neuf: () => [], forme: liste('ordres de fabrication') });
+const composants = liste('composants de nomenclature', (c, n) => {
+  texte(c, 'art', n, '');
+  nombre(c, 'q', n);
+});
+dataset('noms', {
+  neuf: () => [],
+  forme: listeAvecIds('nomenclatures', (b, n) => {
+    texte(b, 'prod', n, '');
+    nombre(b, 'mo', n);
+    b.comp = composants(b.comp, n);
+  }),
+});
+dataset('ofs', {
+  neuf: () => [],
+  forme: listeAvecIds('ordres de fabrication', (o, n) => {
+    textes(o, ['num', 'nom', 'date', 'etat'], n);
+    nombre(o, 'q', n);
+  }),
+});
 
 // Counts as typed, by article id.
 preference('inv', (prefs, cle, n) => {
