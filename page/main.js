@@ -19,6 +19,7 @@ import './sales/tiers-view.js';
 import './stock/articles-view.js';
 import './stock/movements-view.js';
 import './stock/inventory-view.js';
+import './stock/production-view.js';
 import './sales/document-lists-view.js';
 import './sales/document-editor-view.js';
 import './sales/crm-view.js';
