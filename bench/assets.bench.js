@@ -3,7 +3,7 @@
 // out in Node, and the view in headless Chromium, from the route to the next painted frame.
 // Medians of several runs. Target: 200 ms for the view.
 
-import { launch, ouvrirAvec, dessiner, median } from './browser.js';
+import { launch, ouvrirAvec, dessiner, median, mesurer } from './browser.js';
 import { grandeSociete } from './generate.js';
 import { S, D, SOC } from '../page/frame/state.js';
 import { pad } from '../page/frame/values.js';
@@ -26,17 +26,9 @@ for (let i = 0; i < N; i++) {
 }
 dotations(annee);
 
-const mesurer = (f) => {
-  const xs = [];
-  for (let i = 0; i < RUNS; i++) {
-    const t = performance.now();
-    f();
-    xs.push(performance.now() - t);
-  }
-  return `${median(xs).toFixed(2)} ms`;
-};
+const temps = (f) => mesurer(f, RUNS);
 console.log(`${N} assets, ${immosDuRegistre(annee).length} in the register of ${annee}, ${D().ecr.length} entries`);
-console.log(`every plan of ${annee}: ${mesurer(() => immosDuRegistre(annee).forEach(plan))}`);
+console.log(`every plan of ${annee}: ${temps(() => immosDuRegistre(annee).forEach(plan))}`);
 
 const browser = await launch();
 const page = await ouvrirAvec(browser, JSON.stringify(S), 'plan');

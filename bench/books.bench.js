@@ -1,27 +1,19 @@
 // The books' readers over the largest company, in Node, median of several runs.
 // Target: balance over all lines within 10 ms.
 
-import { median } from './browser.js';
+import { mesurer } from './browser.js';
 import { grandeSociete } from './generate.js';
 import { D } from '../page/frame/state.js';
 import { balance, soldeCompte, lignesEcr, resultat } from '../page/accounting/ledgers.js';
 
 grandeSociete();
 const RUNS = 21;
-const mesurer = (f) => {
-  const xs = [];
-  for (let i = 0; i < RUNS; i++) {
-    const t = performance.now();
-    f();
-    xs.push(performance.now() - t);
-  }
-  return `${median(xs).toFixed(2)} ms`;
-};
+const temps = (f) => mesurer(f, RUNS);
 
 const lignes = D().ecr.reduce((n, e) => n + e.lignes.length, 0);
 console.log(`${D().ecr.length} entries, ${lignes} lines`);
-console.log(`balance, all lines:        ${mesurer(() => balance())}   target 10 ms`);
-console.log(`soldeCompte 5141:          ${mesurer(() => soldeCompte('5141'))}`);
-console.log(`soldeCompte 5141 at a date: ${mesurer(() => soldeCompte('5141', '2025-06-30'))}`);
-console.log(`resultat of 2026:          ${mesurer(() => resultat('2026-01-01', '2026-12-31'))}`);
-console.log(`lignesEcr, all lines:      ${mesurer(() => lignesEcr())}`);
+console.log(`balance, all lines:        ${temps(() => balance())}   target 10 ms`);
+console.log(`soldeCompte 5141:          ${temps(() => soldeCompte('5141'))}`);
+console.log(`soldeCompte 5141 at a date: ${temps(() => soldeCompte('5141', '2025-06-30'))}`);
+console.log(`resultat of 2026:          ${temps(() => resultat('2026-01-01', '2026-12-31'))}`);
+console.log(`lignesEcr, all lines:      ${temps(() => lignesEcr())}`);

@@ -7,6 +7,17 @@ export { launch, open };
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// The median time of `runs` calls of f in this process, as the benchmarks print it.
+export function mesurer(f, runs) {
+  const xs = [];
+  for (let i = 0; i < runs; i++) {
+    const t = performance.now();
+    f();
+    xs.push(performance.now() - t);
+  }
+  return `${median(xs).toFixed(2)} ms`;
+}
+
 // The page opened on `hash` with `state` stored under the page's key before it loads.
 export async function ouvrirAvec(browser, state, hash = '') {
   const page = await open(browser, {});

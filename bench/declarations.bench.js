@@ -10,10 +10,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, ouvrirAvec, dessiner, median } from './browser.js';
-import { grandeSociete, ANNEE_PLEINE } from './generate.js';
+import { grandeSociete, cinquanteSalaries, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC, save } from '../page/frame/state.js';
 import { unpost } from '../page/accounting/posting.js';
-import { enregistrerSal, calculerMois } from '../page/payroll/payslips.js';
+import { calculerMois } from '../page/payroll/payslips.js';
 import { enregistrerConge, TYPES_CONGE } from '../page/payroll/leave.js';
 import { revueIR, etatsMois } from '../page/payroll/statements.js';
 
@@ -22,13 +22,7 @@ const VUES = 7;
 grandeSociete();
 const annee = ANNEE_PLEINE;
 const mois = `${annee}-12`;
-for (let i = D().sal.length; i < 50; i++) {
-  enregistrerSal(null, {
-    mat: `M${String(i + 1).padStart(3, '0')}`, nom: `Salarié ${i + 1}`, poste: 'Ouvrier', contrat: 'CDI', embauche: `20${10 + (i % 15)}-03-01`,
-    salaire: 4000 + 150 * i, situation: i % 2 ? 'Marié(e)' : 'Célibataire', enfants: i % 4, chargesIR: String(i % 5), transport: 300, prime: 0,
-    statut: 'Actif',
-  });
-}
+cinquanteSalaries();
 // Every month of the year prepared again for the fifty, its payments taken back first.
 const exercice = SOC().exercice;
 SOC().exercice = annee;

@@ -187,3 +187,14 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     + `${D().ecr.length} entries, ${lignes} lines, ${D().mvts.length} stock movements, ${D().bull.length} payslips, ${D().historique.length} history records`
     + ` (built in ${((performance.now() - t0) / 1000).toFixed(1)} s)`);
 }
+
+// The company's staff grown to fifty employees, for the payroll benchmarks.
+export function cinquanteSalaries() {
+  for (let i = D().sal.length; i < 50; i++) {
+    enregistrerSal(null, {
+      mat: `M${String(i + 1).padStart(3, '0')}`, nom: `Salarié ${i + 1}`, poste: 'Ouvrier', contrat: 'CDI', embauche: `20${10 + (i % 15)}-03-01`,
+      salaire: 4000 + 150 * i, situation: i % 2 ? 'Marié(e)' : 'Célibataire', enfants: i % 4, chargesIR: String(i % 5), transport: 300, prime: 0,
+      statut: 'Actif',
+    });
+  }
+}

@@ -5,7 +5,7 @@
 // Chromium, from the route to the next painted frame: the controls view and the general ledger
 // of that year with its letters within 200 ms each.
 
-import { median, launch, ouvrirAvec, dessiner } from './browser.js';
+import { median, mesurer, launch, ouvrirAvec, dessiner } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, save } from '../page/frame/state.js';
 import { addDays } from '../page/frame/values.js';
@@ -44,22 +44,14 @@ for (const docs of parLot.values()) {
 }
 save(true);
 
-const mesurer = (f) => {
-  const xs = [];
-  for (let i = 0; i < RUNS; i++) {
-    const t = performance.now();
-    f();
-    xs.push(performance.now() - t);
-  }
-  return `${median(xs).toFixed(2)} ms`;
-};
+const temps = (f) => mesurer(f, RUNS);
 
 const lettres = lettrage();
 const texte = JSON.stringify(S);
 console.log(`${D().ecr.length} entries, ${factures.length} invoices of ${annee}, ${lots} grouped settlements, ${lettres.size} lettered lines, `
   + `${anomalies().length} findings, ${texte.length} characters`);
-console.log(`lettrage:  ${mesurer(lettrage)}   target 50 ms`);
-console.log(`anomalies: ${mesurer(anomalies)}   target 50 ms`);
+console.log(`lettrage:  ${temps(lettrage)}   target 50 ms`);
+console.log(`anomalies: ${temps(anomalies)}   target 50 ms`);
 
 const etat = JSON.parse(texte);
 const periode = { du: `${annee}-01-01`, au: `${annee}-12-31` };

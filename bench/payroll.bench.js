@@ -11,24 +11,18 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch, ouvrirAvec, dessiner, median } from './browser.js';
-import { grandeSociete, ANNEE_PLEINE } from './generate.js';
+import { grandeSociete, cinquanteSalaries, ANNEE_PLEINE } from './generate.js';
 import { S, D, save } from '../page/frame/state.js';
 import { toutOuRien } from '../page/frame/actions.js';
 import { unpost } from '../page/accounting/posting.js';
-import { enregistrerSal, calculerMois, comptabiliserPaie, bulletinsDuMois } from '../page/payroll/payslips.js';
+import { calculerMois, comptabiliserPaie, bulletinsDuMois } from '../page/payroll/payslips.js';
 
 const RUNS = 15;
 const VUES = 7;
 grandeSociete();
 const annee = ANNEE_PLEINE;
 const mois = `${annee}-12`;
-for (let i = D().sal.length; i < 50; i++) {
-  enregistrerSal(null, {
-    mat: `M${String(i + 1).padStart(3, '0')}`, nom: `Salarié ${i + 1}`, poste: 'Ouvrier', contrat: 'CDI', embauche: `20${10 + (i % 15)}-03-01`,
-    salaire: 4000 + 150 * i, situation: i % 2 ? 'Marié(e)' : 'Célibataire', enfants: i % 4, chargesIR: String(i % 5), transport: 300, prime: 0,
-    statut: 'Actif',
-  });
-}
+cinquanteSalaries();
 // The month's payments are taken back, so that it can be prepared again.
 unpost(`paienet:${mois}`);
 unpost(`social:${mois}`);

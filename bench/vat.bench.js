@@ -3,7 +3,7 @@
 // frame). Medians of several runs. Targets: 10 ms for a month (the dashboard works out the
 // current one at each display), 50 ms for a year, 200 ms for the view.
 
-import { launch, ouvrirAvec, dessiner, median } from './browser.js';
+import { launch, ouvrirAvec, dessiner, median, mesurer } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC } from '../page/frame/state.js';
 import { pad, uid } from '../page/frame/values.js';
@@ -26,23 +26,15 @@ for (const d of D().docs) {
     { id: uid(), date: suivant, m: moitie, mode: 'Virement', ref: '', b: '' });
 }
 
-const mesurer = (f) => {
-  const xs = [];
-  for (let i = 0; i < RUNS; i++) {
-    const t = performance.now();
-    f();
-    xs.push(performance.now() - t);
-  }
-  return `${median(xs).toFixed(2)} ms`;
-};
+const temps = (f) => mesurer(f, RUNS);
 
 const docs = D().docs.length;
 const retenus = tvaPeriode(`${annee}-01-01`, `${annee}-12-31`).lignes.length;
 console.log(`${docs} documents, ${retenus} retained over ${annee}`);
 for (const regime of ['encaissement', 'debit']) {
   SOC().regime = regime;
-  console.log(`tvaPeriode ${regime}, June ${annee}:  ${mesurer(() => tvaPeriode(`${annee}-06-01`, `${annee}-06-30`))}   target 10 ms`);
-  console.log(`tvaPeriode ${regime}, year ${annee}:  ${mesurer(() => tvaPeriode(`${annee}-01-01`, `${annee}-12-31`))}   target 50 ms`);
+  console.log(`tvaPeriode ${regime}, June ${annee}:  ${temps(() => tvaPeriode(`${annee}-06-01`, `${annee}-06-30`))}   target 10 ms`);
+  console.log(`tvaPeriode ${regime}, year ${annee}:  ${temps(() => tvaPeriode(`${annee}-01-01`, `${annee}-12-31`))}   target 50 ms`);
 }
 
 SOC().regime = 'encaissement';
