@@ -7,6 +7,8 @@ import { post } from '../../page/accounting/posting.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { addDays } from '../../page/frame/values.js';
 import { readFile } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+import assert from 'node:assert/strict';
 import { open, reloadWith, KEY, dialog } from './harness.js';
 
 // Prepared companies keep their books in this fiscal year, whatever the machine's date.
@@ -145,3 +147,20 @@ export const smallBooks = () => company(() => {
   post('OD', y('04-01'), 'Frais B', '', [{ c: '6147', d: 30 }, { c: '5141', cr: 30 }]);
   post('OD', y('12-31'), 'Dotations', '', [{ c: '6193', d: 150 }, { c: '28321', cr: 100 }, { c: '2834', cr: 50 }]);
 });
+
+// The words of a printed PDF that lie off its paper, left or right.
+export function offPaper(file) {
+  const box = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
+  const width = Number(box.match(/<page width="([\d.]+)"/)[1]);
+  return [...box.matchAll(/<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)"[^>]*>([^<]*)</g)]
+    .filter((m) => Number(m[1]) < 0 || Number(m[2]) > width).map((m) => m[3]);
+}
+
+// The print preview's document, then the same printed on A4 paper into `file`, as text.
+export async function printA4(page, file) {
+  const preview = page.locator('.ovp');
+  assert.deepEqual(await preview.locator('.pbar button').allTextContents(), ['Fermer', 'Imprimer / PDF']);
+  await page.pdf({ path: file, format: 'A4' });
+  const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
+  return { preview, pages: text.split('\f').slice(0, -1), outside: offPaper(file) };
+}

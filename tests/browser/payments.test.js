@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually, reloadWith, KEY } from './harness.js';
 import { openView } from './steps.js';
-import { YEAR, company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, journalRows, themeColour, colourOf } from './books-helpers.js';
+import { YEAR, company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, journalRows, themeColour, colourOf, offPaper } from './books-helpers.js';
 import { today, dfr, addDays } from '../../page/frame/values.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { traiterPaiement, lot } from '../../page/sales/payments.js';
@@ -750,11 +750,7 @@ test('a validated invoice of ten lines prints alone on one A4 page: the issuer a
   assert.match(text, /^\s*Merci de votre confiance\.\s*\n\s*Livraison sur site\.\s*$/m);
 
   // Every word lies on the paper.
-  const box = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
-  const width = Number(box.match(/<page width="([\d.]+)"/)[1]);
-  const overflow = [...box.matchAll(/<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)"[^>]*>([^<]*)</g)]
-    .filter((m) => Number(m[1]) < 0 || Number(m[2]) > width).map((m) => m[3]);
-  assert.deepEqual(overflow, []);
+  assert.deepEqual(offPaper(file), []);
   await button(page.locator('.ovp'), 'Fermer').click();
   assert.equal(await page.locator('.ovp').count(), 0);
   assert.deepEqual(faults(page), []);

@@ -6,13 +6,12 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
 import { openView, keyDate, keyMonth } from './steps.js';
-import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv } from './books-helpers.js';
+import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, printA4 } from './books-helpers.js';
 import { today } from '../../page/frame/values.js';
 import { D, S } from '../../page/frame/state.js';
 import { anciennete } from '../../page/payroll/payroll.js';
@@ -79,16 +78,7 @@ const JUIN = ['Amina Alaoui', '10 769,74', '500,90', '510,42', '8 758,42', '12 5
 
 // The print preview's document, then the same printed on A4 paper, as text.
 async function printPayslip(page, name) {
-  const preview = page.locator('.ovp');
-  assert.deepEqual(await preview.locator('.pbar button').allTextContents(), ['Fermer', 'Imprimer / PDF']);
-  const file = join(dir, `${name}.pdf`);
-  await page.pdf({ path: file, format: 'A4' });
-  const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
-  const box = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
-  const width = Number(box.match(/<page width="([\d.]+)"/)[1]);
-  const outside = [...box.matchAll(/<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)"[^>]*>([^<]*)</g)]
-    .filter((m) => Number(m[1]) < 0 || Number(m[2]) > width).map((m) => m[3]);
-  return { preview, pages: text.split('\f').slice(0, -1), outside };
+  return printA4(page, join(dir, `${name}.pdf`));
 }
 // A printed line: its words in order, whatever the blanks between them.
 const printed = (line) => new RegExp(line.split(' ').map((w) => w.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('\\s+'));

@@ -4,13 +4,12 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, storedState, eventually } from './harness.js';
 import {
-  YEAR, company, post, openBooks, companyOf, faults, button, subtitleOf, rowsOf, footOf, themeColour, colourOf, entryForm, formLines, labelField,
+  YEAR, company, post, openBooks, companyOf, faults, button, subtitleOf, rowsOf, footOf, themeColour, colourOf, entryForm, formLines, labelField, printA4,
 } from './books-helpers.js';
 import { openView } from './steps.js';
 
@@ -198,16 +197,7 @@ test('the balance sheet\'s date typed with the keyboard is stored and redraws it
 // The statement shown in the print preview, printed on A4: its pages as text and its words' boxes.
 async function printStatement(page, name) {
   await button(main(page), 'Imprimer').click();
-  const preview = page.locator('.ovp');
-  assert.deepEqual(await preview.locator('.pbar button').allTextContents(), ['Fermer', 'Imprimer / PDF']);
-  const file = join(dir, `${name}.pdf`);
-  await page.pdf({ path: file, format: 'A4' });
-  const text = execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' });
-  const box = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' });
-  const width = Number(box.match(/<page width="([\d.]+)"/)[1]);
-  const outside = [...box.matchAll(/<word xMin="([\d.-]+)" yMin="[\d.-]+" xMax="([\d.-]+)"[^>]*>([^<]*)</g)]
-    .filter((m) => Number(m[1]) < 0 || Number(m[2]) > width).map((m) => m[3]);
-  return { preview, pages: text.split('\f').slice(0, -1), outside };
+  return printA4(page, join(dir, `${name}.pdf`));
 }
 const spaced = (words) => new RegExp(`^\\s*${words.map((w) => w.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('\\s+')}\\s*$`, 'm');
 const SCREEN = ['Fermer', 'Imprimer', 'Arrêté au', 'Du ', 'Varnok', 'Logiciels', 'Rechercher', 'Actif = Passif'];
