@@ -2,7 +2,7 @@
 // exports, and the state a first start opens on. Imported by the page's entry and by the tests.
 
 import { demarrerAvec } from './frame/state.js';
-import { demo } from './frame/sample.js';
+import { demo } from './sample.js';
 import './accounting/dataset.js';
 import './sales/dataset.js';
 import './stock/dataset.js';

@@ -19,7 +19,7 @@ export const estVerrouille = (d) => d.etat === 'Validé' && Boolean(typeDe(d)?.c
 export const ligneNeuve = () => ({ art: '', des: '', q: 1, pu: 0, rem: 0, tva: 20, cpt: '' });
 
 // Due date: the document date plus the third party's term, 30 days when it has none.
-const echeance = (date, t) => addDays(date, num(t?.delai) || 30);
+export const echeance = (date, t) => addDays(date, num(t?.delai) || 30);
 const source = (id) => `doc:${id}`;
 const aBouge = (id) => (D().mvts ?? []).some((m) => m.src === source(id));
 

@@ -175,13 +175,16 @@ test('the four exports download the files of the company shown, amounts written 
 // Two companies, the first with an invoice.
 const twoCompanies = () => oneInvoice(() => { societeVide('Atlas Conseil'); });
 
+// Each button, its question, its confirmation, the view it lands on, the one company left with
+// its number of documents, and whether the sample's band shows.
 const AGAIN = [
-  ['Tout effacer', "Tout effacer et repartir d'une société vide ?", 'Tout effacer', 'Fiche société'],
-  ["Données d'exemple", "Recharger les données d'exemple ? Vos données actuelles seront effacées.", 'Recharger', 'Tableau de bord'],
+  ['Tout effacer', "Tout effacer et repartir d'une société vide ?", 'Tout effacer', 'Fiche société', 'Ma société', 0, false],
+  ["Données d'exemple", "Recharger les données d'exemple ? Vos données actuelles seront effacées.", 'Recharger', 'Tableau de bord',
+    'Tensift Géosciences SARL (exemple)', 36, true],
 ];
 
 test('"Tout effacer" and "Données d\'exemple" replace every company after their question, and open the new company\'s settings or the dashboard', async (t) => {
-  for (const [label, question, confirm, landing] of AGAIN) {
+  for (const [label, question, confirm, landing, nom, documents, exemple] of AGAIN) {
     const page = await openBooks(t, browser, { state: twoCompanies(), hash: 'sauvegarde' });
     const before = await storedState(page);
     const press = () => button(main(page), label).click();
@@ -190,13 +193,15 @@ test('"Tout effacer" and "Données d\'exemple" replace every company after their
     assert.equal(await answer(page, press, confirm), question, label);
     await shows(page, landing);
     const state = await storedState(page);
-    assert.deepEqual(state.companies.map((c) => c.nom), ['Ma société'], label);
+    assert.deepEqual(state.companies.map((c) => c.nom), [nom], label);
     const [fresh] = state.companies;
     assert.ok(!before.companies.some((c) => c.id === fresh.id), label);
     assert.equal(state.cur, fresh.id, label);
     assert.deepEqual(Object.keys(state.data), [fresh.id], label);
-    assert.deepEqual(state.data[fresh.id].docs ?? [], [], label);
-    assert.deepEqual(await companyNames(page), ['Ma société', '+ Nouvelle société…'], label);
+    assert.equal((state.data[fresh.id].docs ?? []).length, documents, label);
+    assert.equal(state.demo, exemple, label);
+    assert.equal(await page.locator('#banner .demo').count(), exemple ? 1 : 0, label);
+    assert.deepEqual(await companyNames(page), [nom, '+ Nouvelle société…'], label);
     assert.deepEqual(faults(page), [], label);
   }
 });

@@ -4,6 +4,7 @@ import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
+import { startEmpty } from '../unit/helpers/memory-storage.js';
 
 // The page that ./test builds, unless VARNOK_PAGE names another one.
 export const PAGE = resolve(process.env.VARNOK_PAGE ?? fileURLToPath(new URL('../../build/test/Varnok-Compta.html', import.meta.url)));
@@ -14,10 +15,31 @@ const QUIET = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-b
 
 export const launch = () => chromium.launch({ executablePath, args: QUIET });
 
+export const KEY = 'varnokcompta.v1';
+
+// What a first start stores when it opens on one empty company: most tests start from there,
+// not from the sample company a real first start builds. Computed before any test builds a
+// state of its own.
+const VIDE = startEmpty().items.get(KEY);
+const preparees = new WeakSet();
+
+// The first page of the context finds one empty company stored, unless `exemple` asks for a real
+// first start; a reload, or a storage emptied later, is left to the page.
+async function commencerVide(ctx) {
+  if (preparees.has(ctx)) return;
+  preparees.add(ctx);
+  await ctx.addInitScript(([cle, texte]) => {
+    if (sessionStorage.getItem('essai-vide')) return;
+    sessionStorage.setItem('essai-vide', '1');
+    if (localStorage.getItem(cle) === null) localStorage.setItem(cle, texte);
+  }, [KEY, VIDE]);
+}
+
 // A context with the page open; `problems` collects page errors and console errors,
 // `requests` every address the page asked for.
-export async function open(browser, { hash = '', viewport = { width: 1280, height: 800 }, colorScheme = 'light', context } = {}) {
+export async function open(browser, { hash = '', viewport = { width: 1280, height: 800 }, colorScheme = 'light', context, exemple = false } = {}) {
   const ctx = context ?? await browser.newContext({ viewport, colorScheme });
+  if (!exemple) await commencerVide(ctx);
   const page = await ctx.newPage();
   page.problems = [];
   page.requests = [];
@@ -31,7 +53,6 @@ export async function open(browser, { hash = '', viewport = { width: 1280, heigh
   return page;
 }
 
-export const KEY = 'varnokcompta.v1';
 export const stored = (page) => page.evaluate((k) => localStorage.getItem(k), KEY);
 export const storedState = async (page) => JSON.parse(await stored(page));
 export const toastText = (page) => page.locator('#toast.on').textContent();

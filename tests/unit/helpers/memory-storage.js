@@ -1,10 +1,13 @@
 // An in-memory stand-in for the browser's local storage, able to fail the way a real one does.
 
 import '../../../page/subsystems.js';
-import { useStorage, load, controlerImmuables } from '../../../page/frame/state.js';
+import { useStorage, load, controlerImmuables, demarrerAvec, repartirDeZero } from '../../../page/frame/state.js';
 
 // Every save of the tests checks that no record of a list of records never changed in place was.
 controlerImmuables(true);
+// A first start of the tests opens on one empty company; the sample company is built where a
+// test asks for it.
+demarrerAvec(repartirDeZero);
 
 const quotaError = () => new DOMException("Failed to execute 'setItem' on 'Storage': exceeded the quota.", 'QuotaExceededError');
 
