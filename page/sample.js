@@ -5,7 +5,7 @@
 import { S, D, SOC, nouvelEtat, societeVide } from './frame/state.js';
 import { uid, r2, addDays } from './frame/values.js';
 import { post } from './accounting/posting.js';
-import { lignesEcr } from './accounting/ledgers.js';
+import { lignesEcr, soldeCompte } from './accounting/ledgers.js';
 import { declarerTVA, ecritureTVA } from './accounting/vat.js';
 import { variationStock } from './accounting/closing.js';
 import { echeance, validerDoc } from './sales/lifecycle.js';
@@ -24,7 +24,7 @@ const SOCIETE = {
   forme: 'SARL', capital: 200000, exercice: ANNEE, ice: '002718459000031', if_: '45871236', rc: '98123',
   patente: '35714260', cnss: '7412589', adresse: '14, rue des Orangers, quartier Guéliz', ville: 'Marrakech',
   tel: '0524 43 18 70', email: 'contact@tensift-geo.example.ma',
-  rib: '181 450 0001234567890123 45', banque: 'Banque Atlas du Commerce (exemple)',
+  rib: '181 450 0001234567890123 45', banque: 'Banque Atlas du Commerce',
 };
 
 const SECTIONS = [
@@ -34,17 +34,17 @@ const SECTIONS = [
 ];
 
 const CLIENTS = [
-  ['Office Régional des Eaux du Haouz (exemple)', 'Marrakech'],
-  ['Carrières du Souss (exemple)', 'Agadir'],
-  ['Bâtiments et Routes du Sud (exemple)', 'Ouarzazate'],
-  ['Commune de Safi, services techniques (exemple)', 'Safi'],
-  ['Mines de l’Anti-Atlas (exemple)', 'Tiznit'],
+  ['Régie des Eaux du Haouz', 'Marrakech'],
+  ['Carrières du Souss', 'Agadir'],
+  ['Routes et Ouvrages du Sud', 'Ouarzazate'],
+  ['Commune de Safi', 'Safi'],
+  ['Mines de l’Anti-Atlas', 'Tiznit'],
 ];
 const FOURNISSEURS = [
-  ['Informatique Menara (exemple)', 'Marrakech'],
-  ['Station Atlas Carburants (exemple)', 'Marrakech'],
-  ['Imprimerie du Tensift (exemple)', 'Marrakech'],
-  ['Géo-Instruments Maroc (exemple)', 'Casablanca'],
+  ['Menara Informatique', 'Marrakech'],
+  ['Atlas Carburants', 'Marrakech'],
+  ['Imprimerie du Tensift', 'Marrakech'],
+  ['Géo-Instruments Maroc', 'Casablanca'],
 ];
 
 const service = (ref, nom, unite, pv) => ({ ref, nom, type: SERVICE, famille: 'Prestations', unite, pa: 0, pv, stock: 0, min: 0 });
@@ -61,10 +61,10 @@ const ARTICLES = {
 };
 
 const SALARIES = [
-  ['Youssef Amrani (exemple)', 'Ingénieur géophysicien', '2019-03-01', 14000, 'Marié(e)', 2, 400, 0],
-  ['Salma Benjelloun (exemple)', 'Ingénieure géotechnicienne', '2022-09-15', 12000, 'Célibataire', 0, 400, 0],
-  ['Hassan Ouhammou (exemple)', 'Technicien de terrain', '2016-05-02', 6500, 'Marié(e)', 3, 300, 500],
-  ['Nadia El Idrissi (exemple)', 'Assistante administrative', '2024-01-08', 5200, 'Célibataire', 0, 300, 0],
+  ['Youssef Amrani', 'Ingénieur géophysicien', '2019-03-01', 14000, 'Marié(e)', 2, 400, 0],
+  ['Salma Benjelloun', 'Ingénieure géotechnicienne', '2022-09-15', 12000, 'Célibataire', 0, 400, 0],
+  ['Hassan Ouhammou', 'Technicien de terrain', '2016-05-02', 6500, 'Marié(e)', 3, 300, 500],
+  ['Nadia El Idrissi', 'Assistante administrative', '2024-01-08', 5200, 'Célibataire', 0, 300, 0],
 ];
 
 // Each row: client number, date, lines (article, quantity), section.
@@ -109,7 +109,7 @@ function contexte() {
 function creerSociete() {
   nouvelEtat();
   S.demo = true;
-  S.cur = societeVide('Tensift Géosciences SARL (exemple)');
+  S.cur = societeVide('Tensift Géosciences SARL');
   Object.assign(SOC(), SOCIETE);
   D().sections = SECTIONS.map((s) => ({ ...s }));
 }
@@ -138,7 +138,7 @@ function creerArticles(ctx) {
 }
 
 function ouvrirExercice(ctx) {
-  ctx.banque.nom = 'Banque Atlas du Commerce (exemple)';
+  ctx.banque.nom = 'Banque Atlas du Commerce';
   const stock = r2(D().articles.reduce((s, a) => s + a.stock * a.pa, 0));
   const lignes = [
     { c: '5141', d: 310000 }, { c: '5161', d: 4000 }, { c: '2355', d: 48000 }, { c: '2340', d: 180000 },
@@ -265,10 +265,10 @@ function rh(ctx) {
 function commercial(ctx) {
   const opp = (client, titre, etape, montant, proba, date) => ({ id: uid(), tiers: ctx.clients[client - 1].id, titre, montant, etape, proba, date, notes: '' });
   D().opp.push(
-    opp(4, 'Étude de stabilité des falaises', 'Proposition', 64000, 50, '2026-12-08'),
-    opp(2, 'Campagne sismique nouvelle carrière', 'Négociation', 38000, 70, '2026-12-20'),
-    opp(5, 'Prospection d’un gisement de cuivre', 'Qualifié', 120000, 30, '2027-01-15'),
-    opp(3, 'Sondages pour un ouvrage d’art', 'Prospect', 22000, 10, '2027-02-01'),
+    opp(4, 'Stabilité des falaises', 'Proposition', 64000, 50, '2026-12-08'),
+    opp(2, 'Sismique d’une carrière', 'Négociation', 38000, 70, '2026-12-20'),
+    opp(5, 'Gisement de cuivre', 'Qualifié', 120000, 30, '2027-01-15'),
+    opp(3, 'Sondages d’un pont', 'Prospect', 22000, 10, '2027-02-01'),
   );
   D().noms.push({ id: uid(), prod: ctx.articles.kit.id, mo: 350, comp: [{ art: ctx.articles.piquets.id, q: 24 }, { art: ctx.articles.cables.id, q: 1 }] });
 }
@@ -291,8 +291,10 @@ function socialEtTVA(ctx) {
 }
 
 // The statement the bank sent up to early December: the latest entries are not on it yet, and
-// it has a charge the books do not have.
+// it has a charge the books do not have. It starts from the bank balance of the books at the end
+// of October.
 function releve(ctx) {
+  S.prefs[`rS${ctx.banque.id}`] = soldeCompte('5141', '2026-10-31');
   const lignes = lignesEcr({ du: '2026-11-01' }).filter((l) => l.c === '5141').slice(0, -2);
   for (const l of lignes) {
     D().releves.push({ id: uid(), b: ctx.banque.id, date: l.date, lib: String(l.lib ?? '').slice(0, 40), m: r2((l.d ?? 0) - (l.cr ?? 0)), pt: '' });

@@ -180,7 +180,7 @@ const twoCompanies = () => oneInvoice(() => { societeVide('Atlas Conseil'); });
 const AGAIN = [
   ['Tout effacer', "Tout effacer et repartir d'une société vide ?", 'Tout effacer', 'Fiche société', 'Ma société', 0, false],
   ["Données d'exemple", "Recharger les données d'exemple ? Vos données actuelles seront effacées.", 'Recharger', 'Tableau de bord',
-    'Tensift Géosciences SARL (exemple)', 36, true],
+    'Tensift Géosciences SARL', 36, true],
 ];
 
 test('"Tout effacer" and "Données d\'exemple" replace every company after their question, and open the new company\'s settings or the dashboard', async (t) => {
@@ -228,13 +228,17 @@ const used = (page) => page.evaluate(() => {
 });
 
 // Another key filled so that the origin holds `total` characters in all, and the view drawn again.
+// A busy browser may reload before it has written megabytes set just before: then it is filled
+// again.
 async function holding(page, total) {
-  await page.evaluate(() => localStorage.removeItem('remplissage'));
-  const filler = total - (await used(page)) - 'remplissage'.length;
-  await page.evaluate((n) => localStorage.setItem('remplissage', 'x'.repeat(n)), filler);
-  await page.reload();
-  await page.waitForSelector('#main');
-  assert.equal(await used(page), total);
+  await eventually(async () => {
+    await page.evaluate(() => localStorage.removeItem('remplissage'));
+    const filler = total - (await used(page)) - 'remplissage'.length;
+    await page.evaluate((n) => localStorage.setItem('remplissage', 'x'.repeat(n)), filler);
+    await page.reload();
+    await page.waitForSelector('#main');
+    assert.equal(await used(page), total);
+  }, 10000);
 }
 
 test('the backup card tells how full the browser storage is, and warns in red beyond 80 %', async (t) => {

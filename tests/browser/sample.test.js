@@ -11,7 +11,7 @@ let browser;
 before(async () => { browser = await launch(); });
 after(() => browser.close());
 
-const NOM = 'Tensift Géosciences SARL (exemple)';
+const NOM = 'Tensift Géosciences SARL';
 const BANDE = "Données d'exemple fictives (société, clients, salariés). Essayez tout librement.";
 const main = (page) => page.locator('#main');
 const shows = (page, view) => eventually(async () => assert.equal(await page.title(), `${view} · Varnok Compta`));

@@ -122,7 +122,7 @@ test('an unreadable stored text is copied aside before a fresh state takes its k
     const aside = await page.evaluate((k) => Object.keys(localStorage)
       .filter((x) => x.startsWith(k + '.illisible')).map((x) => localStorage.getItem(x)), KEY);
     assert.deepEqual(aside, [text], text);
-    assert.deepEqual((await storedState(page)).companies.map((c) => c.nom), ['Tensift Géosciences SARL (exemple)'], text);
+    assert.deepEqual((await storedState(page)).companies.map((c) => c.nom), ['Tensift Géosciences SARL'], text);
   }
   assert.deepEqual(page.problems, []);
 });

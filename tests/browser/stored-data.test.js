@@ -207,7 +207,7 @@ test('a malformed stored text opens on the journal, says what was repaired, keep
     assert.equal(await banner(page).getAttribute('role'), 'alert', c.name);
     assert.equal(await banner(page).locator('span').textContent(), c.unreadable ? UNREADABLE : repaired(c.kinds), c.name);
     assert.deepEqual(await asides(page), [c.text], c.name);
-    if (c.unreadable) assert.deepEqual((await storedState(page)).companies.map((x) => x.nom), ['Tensift Géosciences SARL (exemple)'], c.name);
+    if (c.unreadable) assert.deepEqual((await storedState(page)).companies.map((x) => x.nom), ['Tensift Géosciences SARL'], c.name);
     else assert.equal(await stored(page), c.text, `${c.name}: nothing is written at load`);
     await c.shows?.(page);
 
