@@ -19,7 +19,7 @@ const carte = (titre, contenu) => `<div class="card"><h3>${esc(titre)}</h3>${con
 const kpi = (titre, figure, cls = 'kpi') => `<div class="${cls}"><span>${esc(titre)}</span><b>${esc(figure)}</b></div>`;
 
 function chiffres(y, r) {
-  return '<div class="kpis">'
+  return '<div class="kpis bord">'
     + kpi(`Résultat net ${y}`, dh(r.net), 'kpi big')
     + kpi("Produits d'exploitation", dh(r.produits))
     + kpi("Charges d'exploitation", dh(r.charges))
@@ -40,11 +40,11 @@ function articles(liste) {
 
 const achats = (liste) => carte('Achats par compte', table([
   { l: 'Compte', f: (a) => `${a.k} · ${compteLib(a.k)}` }, { l: 'Montant HT', n: 1, f: (a) => fmt(a.m) },
-], liste, { empty: "Pas d'achats." }));
+], liste, { empty: "Pas d'achats.", stack: false }));
 
 const mois = (liste) => carte('Ventes HT par mois', table([
   { l: 'Mois', f: (x) => moisTexte(x.k) }, { l: 'Montant HT', n: 1, f: (x) => fmt(x.m) },
-], liste, { empty: 'Pas de ventes.', foot: ['Total', fmt(r2(liste.reduce((s, x) => s + x.m, 0)))] }));
+], liste, { empty: 'Pas de ventes.', stack: false, foot: ['Total', fmt(r2(liste.reduce((s, x) => s + x.m, 0)))] }));
 
 function vueRapports() {
   const { y } = exercice();
