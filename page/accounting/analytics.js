@@ -8,7 +8,7 @@ import { lignesEcr } from './ledgers.js';
 
 export const NON_AFFECTE = 'Non affecté';
 
-export const sections = () => (Array.isArray(D().sections) ? D().sections : []);
+const sections = () => (Array.isArray(D().sections) ? D().sections : []);
 
 export function creerSection(nom) {
   exige(nom, 'Nom obligatoire.');
@@ -20,18 +20,18 @@ export function creerSection(nom) {
 // The closing journal is left out: a closed year keeps its products and charges by section.
 // A line whose section is gone counts in no row.
 export function analytique(du, au) {
-  const rows = sections().map((s) => ({ nom: s.nom, p: 0, c: 0 }));
-  const aucun = { nom: NON_AFFECTE, p: 0, c: 0 };
+  const liste = sections();
+  const rows = [...liste.map((s) => ({ nom: s.nom, p: 0, c: 0 })), { nom: NON_AFFECTE, p: 0, c: 0 }];
   // Lines without a section are unassigned, whatever a section's own identifier says.
-  const parId = new Map([['', aucun]]);
-  sections().forEach((s, i) => { if (!parId.has(s.id)) parId.set(s.id, rows[i]); });
+  const parId = new Map([['', rows.at(-1)]]);
+  liste.forEach((s, i) => { if (!parId.has(s.id)) parId.set(s.id, rows[i]); });
   for (const l of lignesEcr({ du, au, sansClot: true })) {
     const t = parId.get(l.sec);
     if (!t) continue;
     if (l.c.startsWith('7')) t.p += l.cr - l.d;
     else if (l.c.startsWith('6')) t.c += l.d - l.cr;
   }
-  return [...rows, aucun].map(({ nom, p, c }) => {
+  return rows.map(({ nom, p, c }) => {
     const produits = r2(p);
     const charges = r2(c);
     return { nom, produits, charges, marge: r2(produits - charges) };
