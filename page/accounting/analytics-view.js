@@ -34,14 +34,14 @@ function vueAnalytique() {
   return head('Comptabilité analytique', 'Produits et charges par projet, chantier ou activité',
     `<button type="button" class="p" data-a="${act(nouvelleSection)}">Nouvelle section</button>`)
     + barPeriode('pA')
-    + table([
+    + '<div class="card">' + table([
       { l: 'Section', k: 'nom' },
       { l: 'Produits', n: 1, f: (r) => fmt(r.produits) },
       { l: 'Charges', n: 1, f: (r) => fmt(r.charges) },
       { l: 'Marge', n: 1, h: (r) => `<span${r.marge < 0 ? ' class="red"' : ''}>${esc(fmt(r.marge))}</span>` },
       { l: 'Taux de marge', n: 1, f: taux },
     ], analytique(du, au))
-    + `<p class="muted small">${esc(NOTE)}</p>`;
+    + `<p class="muted small">${esc(NOTE)}</p></div>`;
 }
 
 V.analytique = { t: 'Comptabilité analytique', r: vueAnalytique, periode: () => periodeTexte('pA') };
