@@ -1,5 +1,5 @@
 // What the books keep in each company's dataset: the chart, the entries and their counters,
-// templates, lettering groups, sections and the history; and the books' view preferences.
+// templates, lettering groups, sections, budgets and the history; and the books' view preferences.
 
 import { dataset, reparation, preference, migration, revoirMigration, S, D } from '../frame/state.js';
 import { estMap, texte, textes, nombre, drapeau, liste, table, idsUniques } from '../frame/shape.js';
@@ -38,6 +38,15 @@ const nombres = (nom, vide) => (v, n) => {
 };
 dataset('seq', { neuf: () => ({}), forme: nombres('compteurs', true) });
 dataset('sections', { neuf: () => [], forme: liste('sections', (s, n) => textes(s, ['id', 'nom'], n)) });
+// The budgets by year, each a map from an account or account root to its planned amount; made
+// by the budget view when it first shows a year.
+dataset('budgets', {
+  forme: (v, n) => {
+    const t = table('budgets')(v, n);
+    for (const y of Object.keys(t ?? {})) t[y] = nombres(`budget ${y}`, true)(t[y], n);
+    return t;
+  },
+});
 dataset('modeles', {
   forme: (v, n) => (v === undefined ? undefined : liste('modèles de saisie', (m, n2) => {
     textes(m, ['lib', 'j'], n2);
