@@ -44,6 +44,7 @@ function pointsDossier(y, p, soc) {
 function reglesDoc(d, t, soc) {
   const achat = typeDe(d).s === 'A';
   const lignes = Array.isArray(d.lignes) ? d.lignes : [];
+  const paie = Array.isArray(d.paie) ? d.paie : [];
   const recupVide = d.recup === undefined || d.recup === null || d.recup === '';
   return [
     [!t || vide(t.nom) || vide(t.adresse) || !iceValide(t.ice), 'Tiers', 'Contrôler identité, adresse et ICE du tiers selon son statut.'],
@@ -52,7 +53,7 @@ function reglesDoc(d, t, soc) {
     [lignes.some((l) => !TAUX_COURANTS.includes(num(l?.tva))), 'TVA', 'Taux historique ou particulier à justifier.'],
     [lignes.some((l) => num(l?.tva) === 0) && vide(d.motifTVA), 'TVA', 'Préciser le fondement de l’exonération, de la suspension ou du hors champ.'],
     [achat && recupVide && cents(totaux(d).tva) !== 0, 'TVA', 'Déductibilité à confirmer sur pièce, notamment véhicules, carburants et frais exclus.'],
-    [!achat && ((vide(d.modePrevu) && vide(soc.rib)) || (vide(d.refPaiement) && !(d.paie ?? []).some((x) => !vide(x?.ref)))),
+    [!achat && ((vide(d.modePrevu) && vide(soc.rib)) || (vide(d.refPaiement) && !paie.some((x) => !vide(x?.ref)))),
       'Règlement', 'Vérifier le mode et les références de paiement sur la facture.'],
   ];
 }

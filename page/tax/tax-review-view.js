@@ -130,7 +130,8 @@ function resultatRAS(ov) {
   const lire = (n) => {
     const el = ov.querySelector(`[name="${n}"]`);
     const x = numSaisi(el.value);
-    el.toggleAttribute('aria-invalid', Number.isNaN(x));
+    if (Number.isNaN(x)) el.setAttribute('aria-invalid', 'true');
+    else el.removeAttribute('aria-invalid');
     return x;
   };
   const [ht, tva, tauxIS, tauxTVA] = ['ht', 'tva', 'tauxIS', 'tauxTVA'].map(lire);
@@ -165,7 +166,7 @@ function vueFiscale() {
   const points = controleFiscal(y);
   const boutons = bouton('Simuler l’IR 2027', outilIR2027) + bouton('Simuler les retenues', outilRAS) + bouton('Clôture et IS', () => go('cloture'))
     + bouton('Contrôles (CSV)', () => telecharger(`Revue-fiscale-${y}.csv`, csv(points, COLS_POINTS)), 's');
-  return head(`Fiscalité Maroc · ${y}`, 'Dossier préparatoire · société de droit commun · exercice civil', boutons)
+  return head(`Fiscalité Maroc · ${y}`, esc('Dossier préparatoire · société de droit commun · exercice civil'), boutons)
     + (y !== 2026 ? `<div class="card"><b>${esc(HORS_BAREME)}</b></div>` : '')
     + `<div class="grid2">${carteRetraitements(y, p)}${carteEstimation(y, est, p)}</div>`
     + carteAcomptes(y, p)

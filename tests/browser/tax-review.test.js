@@ -175,6 +175,12 @@ test('the withholding simulator answers as the amounts are typed and the rates p
   assert.equal(await result.textContent(), 'IS retenu · 500,00 DH | TVA retenue · 0,00 DH | Net versé · 9 500,00 DH');
   await typeIn(field(dlg, 'Honoraires HT'), '10 000 DH');
   assert.equal(await result.textContent(), MONTANT);
+  assert.equal(await field(dlg, 'Honoraires HT').getAttribute('aria-invalid'), 'true');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  assert.equal(await result.textContent(), 'IS retenu · 500,00 DH | TVA retenue · 0,00 DH | Net versé · 9 500,00 DH');
+  assert.equal(await field(dlg, 'Honoraires HT').getAttribute('aria-invalid'), null);
   assert.deepEqual(await dlg.locator('.acts button').allTextContents(), ['Fermer']);
   await button(dlg, 'Fermer').click();
   await eventually(async () => assert.equal(await dlg.count(), 0));
