@@ -59,11 +59,11 @@ function reglesDoc(d, t, soc) {
 }
 
 // Running cash totals of a supplier by period, in the order the pairs first occur.
-function cumuler(totaux_, cle, tiers, m) {
+function cumuler(cumuls, cle, tiers, m) {
   const k = `${tiers}|${cle}`;
-  const x = totaux_.get(k) ?? { tiers, cle, total: 0 };
+  const x = cumuls.get(k) ?? { tiers, cle, total: 0 };
   x.total = r2(x.total + m);
-  totaux_.set(k, x);
+  cumuls.set(k, x);
 }
 
 // Only a supplier invoice's payments are cash paid to the supplier: a payment on a supplier
@@ -89,7 +89,7 @@ function pointsDocuments(y, soc) {
     if (!String(d.date ?? '').startsWith(`${y}-`)) continue;
     for (const [cond, part, detail] of reglesDoc(d, tiers.get(d.tiers), soc)) if (cond) points.push({ part, piece: String(d.num ?? ''), detail });
   }
-  const audela = (totaux_, plafond) => [...totaux_.values()].filter((x) => cents(x.total) > plafond).map((x) => ({
+  const audela = (cumuls, plafond) => [...cumuls.values()].filter((x) => cents(x.total) > plafond).map((x) => ({
     part: 'Espèces', piece: x.cle, detail: `${tiers.get(x.tiers)?.nom ?? '?'} · ${dh(x.total)} · vérifier limites IS et TVA avant déduction.`,
   }));
   return [...points, ...audela(jours, PLAFOND_JOUR), ...audela(mois, PLAFOND_MOIS)];
