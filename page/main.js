@@ -35,5 +35,6 @@ import './payroll/leave-view.js';
 import './payroll/statements-view.js';
 import './assets/assets-view.js';
 import './assets/expenses-view.js';
+import './tax/tax-review-view.js';
 
 demarrer();

@@ -123,7 +123,8 @@ test('the tax card: add-backs and deductions typed in, a negative or unreadable 
   ]));
   assert.deepEqual(await footOf(is), [['IS estimé avant acomptes', '10 322,00 DH']]);
   assert.equal(await is.locator('p.muted').textContent(), 'Régime ordinaire 2026 uniquement. Base CM à rapprocher des produits éligibles. '
-    + 'Solidarité estimée séparément · 0,00 DH. Solde IS après imputations · 10 322,00 DH.');
+    + 'Solidarité estimée séparément · 0,00 DH. Solde IS après imputations · 10 322,00 DH. Revoir les paramètres et acomptes');
+  assert.equal(await is.getByRole('link', { name: 'Revoir les paramètres et acomptes' }).getAttribute('href'), '#fiscal');
 
   const avant = await stored(page);
   for (const [typed, refus] of [['-200', 'Montant négatif interdit.'], ['12a', MONTANT], ['500 DH', MONTANT]]) {
