@@ -26,6 +26,7 @@ import './sales/crm-view.js';
 import './sales/reminders-view.js';
 import './treasury/banks-view.js';
 import './treasury/reconciliation-view.js';
+import './treasury/forecast-view.js';
 import './payroll/employees-view.js';
 import './payroll/payslips-view.js';
 import './payroll/leave-view.js';
