@@ -33,5 +33,6 @@ import './payroll/leave-view.js';
 import './payroll/statements-view.js';
 import './assets/assets-view.js';
 import './assets/expenses-view.js';
+import './search-sources.js';
 
 demarrer();
