@@ -5,7 +5,7 @@ import { esc } from './values.js';
 import { act, modal, fermerDialogues } from './toolkit.js';
 
 export const MAX_RESULTATS = 30;
-export const TROP_DE_RESULTATS = `Les ${MAX_RESULTATS} premiers résultats sont affichés : précisez la recherche.`;
+const TROP_DE_RESULTATS = `Les ${MAX_RESULTATS} premiers résultats sont affichés : précisez la recherche.`;
 
 const SOURCES = [];
 
@@ -13,12 +13,12 @@ const SOURCES = [];
 // label of a result and what its click opens. The sources are read by rank, whatever the
 // order in which their modules are loaded.
 export function sourceRecherche(rang, { liste, texte, libelle, ouvrir }) {
-  SOURCES.push({ rang, liste, texte, libelle, ouvrir });
-  SOURCES.sort((a, b) => a.rang - b.rang);
+  const apres = SOURCES.findIndex((s) => s.rang > rang);
+  SOURCES.splice(apres < 0 ? SOURCES.length : apres, 0, { rang, liste, texte, libelle, ouvrir });
 }
 
 // The query as it is looked for: lower case, trimmed; empty when there is nothing to look for.
-export const requete = (q) => String(q ?? '').toLowerCase().trim();
+const requete = (q) => String(q ?? '').toLowerCase().trim();
 
 // The first results of the sources in rank order, and whether more matched. Only the records
 // kept are labelled: a label may cost a document's totals.

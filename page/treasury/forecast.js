@@ -8,7 +8,7 @@ import { resteDoc } from '../sales/documents.js';
 import { calcPaie } from '../payroll/payroll.js';
 import { actifs, ecritureDe, NET_SRC, SOCIAL_SRC } from '../payroll/payslips.js';
 
-export const SEMAINES = 12;
+const SEMAINES = 12;
 
 // Two treasury accounts may share a number: its balance is then one balance, counted once.
 export function tresorerieOuverture() {
