@@ -47,5 +47,5 @@ export function recherche(q) {
   const corps = trouves.length
     ? `<ul class="resultats">${trouves.map(lien).join('')}</ul>${coupe ? `<p class="muted">${esc(TROP_DE_RESULTATS)}</p>` : ''}`
     : '<p>Rien trouvé.</p>';
-  modal(`Résultats pour « ${cherche} »`, corps);
+  modal(`Résultats pour « ${cherche} »`, corps, undefined, 'recherche');
 }
