@@ -29,6 +29,7 @@ import './sales/crm-view.js';
 import './sales/reminders-view.js';
 import './treasury/banks-view.js';
 import './treasury/reconciliation-view.js';
+import './treasury/forecast-view.js';
 import './payroll/employees-view.js';
 import './payroll/payslips-view.js';
 import './payroll/leave-view.js';
@@ -36,5 +37,6 @@ import './payroll/statements-view.js';
 import './assets/assets-view.js';
 import './assets/expenses-view.js';
 import './tax/tax-review-view.js';
+import './search-sources.js';
 
 demarrer();

@@ -11,6 +11,7 @@ import {
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
+import { recherche } from './search.js';
 
 // Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
 // printed pages name it }.
@@ -61,6 +62,12 @@ export function shell() {
   impression.id = 'impression';
   document.head.append(impression);
   $('#soc').addEventListener('change', (ev) => lancer(changerSociete, ev.target.value));
+  // The dialog takes the focus: the Enter that opened it must not also press its button.
+  $('#q').addEventListener('keydown', (ev) => {
+    if (ev.key !== 'Enter' || ev.isComposing) return;
+    ev.preventDefault();
+    lancer(recherche, ev.target.value);
+  });
   // A link to the view already shown changes no hash: the menu still has to close.
   $('#side').addEventListener('click', (ev) => {
     if (ev.target.closest('a[href^="#"]')) ouvrirMenu(false);
