@@ -84,3 +84,16 @@ test('"Données d\'exemple" builds the same books again over changed data', asyn
   assert.equal((await storedState(page)).companies[0].nom, NOM);
   assert.deepEqual(faults(page), []);
 });
+
+test('the tax workspace of the sample shows its estimate and its review points', async (t) => {
+  const page = await premierDemarrage(t, { hash: 'fiscal' });
+  await shows(page, 'Fiscalité Maroc');
+  assert.equal(await main(page).locator('h1').textContent(), 'Fiscalité Maroc · 2026');
+  const ligne = (rubrique) => main(page).locator('tr', { has: page.getByText(rubrique, { exact: true }) }).locator('td').last().textContent();
+  assert.equal(await ligne('Résultat fiscal avant arrondi'), '442 904,89');
+  assert.equal(await ligne('IS calculé à 20 %'), '88 582,00');
+  // The sample's third parties have no address: each of the year's invoices raises its point.
+  assert.equal(await main(page).getByRole('heading', { name: /^Revue des pièces · \d+ point\(s\)$/ }).count(), 1);
+  assert.equal(await main(page).getByRole('cell', { name: 'FA-2026-0001', exact: true }).count(), 1);
+  assert.deepEqual(faults(page), []);
+});
