@@ -228,17 +228,13 @@ const used = (page) => page.evaluate(() => {
 });
 
 // Another key filled so that the origin holds `total` characters in all, and the view drawn again.
-// A busy browser may reload before it has written megabytes set just before: then it is filled
-// again.
 async function holding(page, total) {
-  await eventually(async () => {
-    await page.evaluate(() => localStorage.removeItem('remplissage'));
-    const filler = total - (await used(page)) - 'remplissage'.length;
-    await page.evaluate((n) => localStorage.setItem('remplissage', 'x'.repeat(n)), filler);
-    await page.reload();
-    await page.waitForSelector('#main');
-    assert.equal(await used(page), total);
-  }, 10000);
+  await page.evaluate(() => localStorage.removeItem('remplissage'));
+  const filler = total - (await used(page)) - 'remplissage'.length;
+  await page.evaluate((n) => localStorage.setItem('remplissage', 'x'.repeat(n)), filler);
+  await page.reload();
+  await page.waitForSelector('#main');
+  assert.equal(await used(page), total);
 }
 
 test('the backup card tells how full the browser storage is, and warns in red beyond 80 %', async (t) => {

@@ -28,10 +28,13 @@ const preparees = new WeakSet();
 async function commencerVide(ctx) {
   if (preparees.has(ctx)) return;
   preparees.add(ctx);
+  // The tab's name outlives its reloads and, unlike its session storage, takes no room in the
+  // origin's storage quota, which some tests fill to the last character. The blank page a new
+  // tab starts on has no storage: the page's own document is the first one.
   await ctx.addInitScript(([cle, texte]) => {
-    if (sessionStorage.getItem('essai-vide')) return;
-    sessionStorage.setItem('essai-vide', '1');
+    if (location.protocol !== 'file:' || window.name === 'essai-vide') return;
     if (localStorage.getItem(cle) === null) localStorage.setItem(cle, texte);
+    window.name = 'essai-vide';
   }, [KEY, VIDE]);
 }
 
