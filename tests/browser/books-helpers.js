@@ -9,7 +9,7 @@ import { addDays } from '../../page/frame/values.js';
 import { readFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 import assert from 'node:assert/strict';
-import { open, reloadWith, KEY, dialog } from './harness.js';
+import { open, dialog } from './harness.js';
 
 // Prepared companies keep their books in this fiscal year, whatever the machine's date.
 export const YEAR = 2026;
@@ -26,9 +26,8 @@ export { post };
 
 // A fresh browser context on the view `hash`, holding the prepared company when one is given.
 export async function openBooks(t, browser, { state, hash = 'ecritures', viewport } = {}) {
-  const page = await open(browser, { hash, viewport });
+  const page = await open(browser, { hash, viewport, etat: state });
   t.after(() => page.context().close());
-  if (state) await reloadWith(page, { [KEY]: state });
   return page;
 }
 

@@ -2,7 +2,9 @@
 
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
-import { resolve } from 'node:path';
+import { resolve, join } from 'node:path';
+import { writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { startEmpty } from '../unit/helpers/memory-storage.js';
 
@@ -23,34 +25,36 @@ export const KEY = 'varnokcompta.v1';
 const VIDE = startEmpty().items.get(KEY);
 const preparees = new WeakSet();
 
-// The first page of the context finds one empty company stored, unless `exemple` asks for a real
-// first start; a reload, or a storage emptied later, is left to the page.
-async function commencerVide(ctx) {
+// A blank page of the same origin as the application (every file: page shares one storage),
+// where a state is stored before the application first opens.
+const VIERGE = join(tmpdir(), 'varnok-compta-essai-vierge.html');
+writeFileSync(VIERGE, '<!doctype html><meta charset="utf-8"><title>vierge</title>');
+const VIERGE_URL = pathToFileURL(VIERGE).href;
+
+// The first page of the context finds `etat` stored, or one empty company unless `exemple` asks
+// for a real first start. It is stored from a page of its own: the browser may lose what a
+// script run while a document is being created writes to the storage.
+async function preparer(page, etat) {
+  const ctx = page.context();
   if (preparees.has(ctx)) return;
   preparees.add(ctx);
-  // The tab's name outlives its reloads and, unlike its session storage, takes no room in the
-  // origin's storage quota, which some tests fill to the last character. The blank page a new
-  // tab starts on has no storage: the page's own document is the first one.
-  await ctx.addInitScript(([cle, texte]) => {
-    if (location.protocol !== 'file:' || window.name === 'essai-vide') return;
-    if (localStorage.getItem(cle) === null) localStorage.setItem(cle, texte);
-    window.name = 'essai-vide';
-  }, [KEY, VIDE]);
+  await page.goto(VIERGE_URL);
+  await page.evaluate(([cle, texte]) => localStorage.setItem(cle, texte), [KEY, etat ?? VIDE]);
 }
 
 // A context with the page open; `problems` collects page errors and console errors,
 // `requests` every address the page asked for.
-export async function open(browser, { hash = '', viewport = { width: 1280, height: 800 }, colorScheme = 'light', context, exemple = false } = {}) {
+export async function open(browser, { hash = '', viewport = { width: 1280, height: 800 }, colorScheme = 'light', context, exemple = false, etat } = {}) {
   const ctx = context ?? await browser.newContext({ viewport, colorScheme });
-  if (!exemple) await commencerVide(ctx);
   const page = await ctx.newPage();
+  // Every step of this page answers at once: a wait that runs long is a fault, not slowness.
+  page.setDefaultTimeout(5000);
+  if (!exemple) await preparer(page, etat);
   page.problems = [];
   page.requests = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
   page.on('request', (r) => page.requests.push(r.url()));
-  // Every step of this page answers at once: a wait that runs long is a fault, not slowness.
-  page.setDefaultTimeout(5000);
   await page.goto(PAGE_URL + (hash ? '#' + hash : ''));
   await page.waitForSelector('#main');
   return page;
