@@ -11,7 +11,7 @@ import { launch, storedState, eventually } from './harness.js';
 import {
   YEAR, company, post, openBooks, companyOf, faults, button, subtitleOf, rowsOf, footOf, themeColour, colourOf, entryForm, formLines, labelField, printA4,
 } from './books-helpers.js';
-import { openView } from './steps.js';
+import { openView, keyDate } from './steps.js';
 
 let browser;
 const dir = mkdtempSync(join(tmpdir(), 'etats-'));
@@ -37,41 +37,6 @@ async function keyEntry(page, { date, lib, lines }) {
   }
   await page.keyboard.press('Control+Enter');
   await eventually(async () => assert.equal(await dlg.count(), 0));
-}
-
-// The order in which this browser's date fields take the day and the month, found once by
-// typing into a field of its own.
-async function dateOrder(page) {
-  page.dateOrder ??= await (async () => {
-    await page.evaluate(() => {
-      const probe = document.createElement('input');
-      probe.type = 'date';
-      probe.id = 'sonde-date';
-      document.body.prepend(probe);
-      probe.focus();
-    });
-    await page.keyboard.type('01022003');
-    const value = await page.evaluate(() => {
-      const probe = document.querySelector('#sonde-date');
-      probe.remove();
-      return probe.value;
-    });
-    assert.match(value, /^2003-0[12]-0[12]$/);
-    return value === '2003-01-02' ? 'mdy' : 'dmy';
-  })();
-  return page.dateOrder;
-}
-
-// Types a date into a field segment by segment, then leaves it with Tab (which may first stop
-// in the field).
-async function keyDate(input, iso) {
-  const page = input.page();
-  const order = await dateOrder(page);
-  const [yy, mm, dd] = iso.split('-');
-  await input.focus();
-  await page.keyboard.type(order === 'mdy' ? mm + dd + yy : dd + mm + yy);
-  const inside = () => input.evaluate((el) => el === document.activeElement);
-  for (let i = 0; i < 4 && (await inside()); i++) await page.keyboard.press('Tab');
 }
 
 test('books keyed in the journal show in the balance sheet with equal totals, and in the income statement', async (t) => {
