@@ -12,7 +12,7 @@ import { echeance, validerDoc } from './sales/lifecycle.js';
 import { comptabiliserPaiement } from './sales/payments.js';
 import { totaux, typeDe } from './sales/documents.js';
 import { CLIENT, FOURNISSEUR } from './sales/tiers.js';
-import { BIEN, SERVICE, ajouterMouvement } from './stock/articles.js';
+import { BIEN, SERVICE, mouvementManuel, valeurStock } from './stock/articles.js';
 import { calcPaie } from './payroll/payroll.js';
 import { bulletinsDuMois, comptabiliserPaie, payerPaie, payerSocial, finDeMois } from './payroll/payslips.js';
 import { dotations } from './assets/assets.js';
@@ -139,11 +139,10 @@ function creerArticles(ctx) {
 
 function ouvrirExercice(ctx) {
   ctx.banque.nom = 'Banque Atlas du Commerce';
-  const stock = r2(D().articles.reduce((s, a) => s + a.stock * a.pa, 0));
   const lignes = [
     { c: '5141', d: 310000 }, { c: '5161', d: 4000 }, { c: '2355', d: 48000 }, { c: '2340', d: 180000 },
     { c: '28355', cr: 9600 }, { c: '2834', cr: 36000 }, { c: '1111', cr: 200000 }, { c: '1140', cr: 12000 },
-    { c: '3122', d: stock },
+    { c: '3122', d: valeurStock() },
   ];
   const solde = r2(lignes.reduce((s, l) => s + (l.d ?? 0) - (l.cr ?? 0), 0));
   lignes.push({ c: '1161', cr: solde });
@@ -233,11 +232,6 @@ function achats(ctx) {
   });
 }
 
-function consommer(article, q, date, motif) {
-  article.stock = r2(article.stock + q);
-  ajouterMouvement(article.id, q, motif, date, '');
-}
-
 const MOIS = (n) => Array.from({ length: n }, (_, i) => `${ANNEE}-${String(i + 1).padStart(2, '0')}`);
 const moisSuivant = (mois) => addDays(finDeMois(mois), 1).slice(0, 7);
 
@@ -315,14 +309,14 @@ export function demo() {
   D().docs.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
   devisExemple(ctx);
   achats(ctx);
-  consommer(ctx.articles.papier, -40, '2026-06-30', 'Consommation bureau');
-  consommer(ctx.articles.piquets, -80, '2026-09-15', 'Sortie vers le chantier de Ouarzazate');
+  mouvementManuel({ art: ctx.articles.papier.id, sens: -1, q: 40, date: '2026-06-30', motif: 'Consommation bureau' });
+  mouvementManuel({ art: ctx.articles.piquets.id, sens: -1, q: 80, date: '2026-09-15', motif: 'Sortie vers le chantier de Ouarzazate' });
   paie(ctx);
   rh(ctx);
   commercial(ctx);
   socialEtTVA(ctx);
   dotations(ANNEE);
   variationStock(ANNEE);
-  D().budgets = { [ANNEE]: Object.fromEntries(Object.entries(BUDGETS).map(([c, m]) => [c, m])) };
+  D().budgets = { [ANNEE]: { ...BUDGETS } };
   releve(ctx);
 }
