@@ -6,7 +6,7 @@ import { D } from '../frame/state.js';
 import { soldeCompte } from '../accounting/ledgers.js';
 import { resteDoc } from '../sales/documents.js';
 import { calcPaie } from '../payroll/payroll.js';
-import { actifs, ecritureDe, NET_SRC, SOCIAL_SRC } from '../payroll/payslips.js';
+import { actifs, NET_SRC, SOCIAL_SRC } from '../payroll/payslips.js';
 
 const SEMAINES = 12;
 
@@ -34,12 +34,12 @@ export function estimationPaie(mois) {
 const moisPrecedent = (jour) => addDays(`${jour.slice(0, 7)}-01`, -1).slice(0, 7);
 
 // What the payroll takes out on one day: the month's net pay on its last day, the previous
-// month's social charges on the 10th. A payment already posted is in the cash held now,
-// whatever its date: it is not taken out a second time.
-function paieDuJour(jour, paie) {
+// month's social charges on the 10th. A payment already posted (its source key among `passees`)
+// is in the cash held now, whatever its date: it is not taken out a second time.
+function paieDuJour(jour, paie, passees) {
   let m = 0;
-  if (addDays(jour, 1).endsWith('-01') && !ecritureDe(NET_SRC, jour.slice(0, 7))) m += paie.net;
-  if (jour.endsWith('-10') && !ecritureDe(SOCIAL_SRC, moisPrecedent(jour))) m += paie.social;
+  if (addDays(jour, 1).endsWith('-01') && !passees.has(NET_SRC + jour.slice(0, 7))) m += paie.net;
+  if (jour.endsWith('-10') && !passees.has(SOCIAL_SRC + moisPrecedent(jour))) m += paie.social;
   return m;
 }
 
@@ -67,10 +67,12 @@ export function previsionnel(jour = today()) {
   const fins = debuts.map((du) => addDays(du, 6));
   const encaissements = echeancesParSemaine('facture', fins);
   const fournisseurs = echeancesParSemaine('factf', fins);
+  // The entries are read once, not for each of the eighty-four days.
+  const passees = new Set(D().ecr.map((e) => e.src));
   let solde = ouverture;
   const semaines = debuts.map((du, i) => {
     let p = 0;
-    for (let k = 0; k < 7; k++) p += paieDuJour(addDays(du, k), paie);
+    for (let k = 0; k < 7; k++) p += paieDuJour(addDays(du, k), paie, passees);
     const ligne = { du, au: fins[i], encaissements: encaissements[i], fournisseurs: fournisseurs[i], paie: r2(p) };
     solde = r2(solde + ligne.encaissements - ligne.fournisseurs - ligne.paie);
     return { ...ligne, solde };
