@@ -3,17 +3,16 @@
 import { esc } from '../frame/values.js';
 import { S, save } from '../frame/state.js';
 import { act } from '../frame/toolkit.js';
-import { routeEnQuittant } from '../frame/shell.js';
+import { route } from '../frame/shell.js';
 import { periode } from './period.js';
 
 // The bar of the period `lire()` gives; `garder` stores the period with one bound changed.
 export function barDates(key, lire, garder, extra = '') {
   const p = lire();
-  // A date typed part by part changes at each part: the view is drawn again once it is left.
   const borne = (b) => act((el) => {
     garder({ ...lire(), [b]: el.value });
     save();
-    routeEnQuittant(el);
+    route();
   });
   return `<div class="bar"><label>Du <input type="date" value="${esc(p.du)}" data-f="${esc(key)}-du" data-c="${borne('du')}"></label>`
     + `<label>au <input type="date" value="${esc(p.au)}" data-f="${esc(key)}-au" data-c="${borne('au')}"></label>${extra}</div>`;

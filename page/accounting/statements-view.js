@@ -3,7 +3,7 @@
 import { esc, fmt, dh, dfr, r2 } from '../frame/values.js';
 import { S, SOC, save, exercice } from '../frame/state.js';
 import { act, corpsTable, imprimer, pill } from '../frame/toolkit.js';
-import { V, head, routeEnQuittant } from '../frame/shell.js';
+import { V, head, route } from '../frame/shell.js';
 import { CPC, RESULTATS_CPC, calcCPC, calcBilan, equilibre } from './statements.js';
 import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
@@ -73,11 +73,10 @@ const ecart = (b) => (equilibre(b) ? pill('Actif = Passif') : pill(`Écart actif
 function vueBilan() {
   const au = dateBilan();
   const b = calcBilan(au);
-  // A date typed part by part changes at each part: the view is drawn again once it is left.
   const changer = act((el) => {
     S.prefs.bilAu = el.value;
     save();
-    routeEnQuittant(el);
+    route();
   });
   const titre = `Bilan au ${dfr(au)}`;
   return head(titre, 'Présentation simplifiée selon le modèle du CGNC', imprimerBtn(() => imprime(titre, blocsBilan(b, false))))

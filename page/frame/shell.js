@@ -6,12 +6,13 @@ import {
 } from './state.js';
 import { exige } from './actions.js';
 import {
-  act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin, dansUnChangement,
+  act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin, fermerDialogues,
 } from './toolkit.js';
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
 import { recherche } from './search.js';
+import { morpher, remplacer } from './redraw.js';
 
 // Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
 // printed pages name it }.
@@ -211,14 +212,6 @@ export function nouvelleSociete() {
     ], 'sm');
 }
 
-// The view's markup is read into a template first: out of the document the browser reads a long
-// ledger much faster than in place.
-function afficher(html) {
-  const t = document.createElement('template');
-  t.innerHTML = html;
-  $('#main').replaceChildren(t.content);
-}
-
 // Printed pages of a view carry the company, the view and its period, and their number.
 const chaineCss = (t) => `"${String(t).replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, ' ')}"`;
 function enTetesImpression(vue) {
@@ -231,64 +224,17 @@ function enTetesImpression(vue) {
   if ($('#impression').textContent !== css) $('#impression').textContent = css;
 }
 
-// A redraw asked for while a field typed into is being left (its change) waits a moment: the
-// focus first reaches the next control, and when a press of the pointer left it, the click
-// first reaches its button.
-// The redraw then gives the focus back to the control of the same key (`data-f`), caret
-// included, so that Tab goes on through a form that redraws at each change.
-let pointeur = false;
-let apresClic = null;
-let enAttente = false;
-
-function planifier() {
-  if (enAttente) return;
-  enAttente = true;
-  attendre();
-}
-
-// Keys that reach the next field before the redraw would be lost with the field it replaces:
-// then the redraw waits until that field too is left (its own change comes first).
-let tapeDepuis = false;
-const tapeDans = (el) => tapeDepuis && $('#main').contains(el) && typeof el.defaultValue === 'string' && el.value !== el.defaultValue;
-
-function attendre() {
-  tapeDepuis = false;
-  const lancerDessin = () => {
-    if (!enAttente) return;
-    const el = document.activeElement;
-    if (tapeDans(el)) {
-      el.addEventListener('focusout', attendre, { once: true });
-      return;
-    }
-    enAttente = false;
-    apresClic = null;
-    dessiner();
-  };
-  if (pointeur) {
-    apresClic = lancerDessin;
-    // A press released outside the window sends no pointerup.
-    setTimeout(lancerDessin, 1000);
-  } else setTimeout(lancerDessin, 0);
-}
-
-function suivrePointeur() {
-  document.addEventListener('pointerdown', () => { pointeur = true; }, true);
-  const relache = () => {
-    pointeur = false;
-    if (apresClic) setTimeout(apresClic, 0);
-  };
-  document.addEventListener('pointerup', relache, true);
-  document.addEventListener('pointercancel', relache, true);
-}
-
+// The control that had the focus, when the morph could not keep its element (its view changed
+// its kind), gets it back by its key (`data-f`), caret included.
 function focusVise() {
   const el = document.activeElement;
   if (!el?.dataset?.f || !$('#main').contains(el)) return null;
-  return { f: el.dataset.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
+  return { el, f: el.dataset.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
 }
 
 function rendreFocus(vise) {
-  const el = vise && [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
+  if (!vise || vise.el.isConnected) return;
+  const el = [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
   if (!el) return;
   el.focus({ preventScroll: true });
   if (vise.debut !== null) {
@@ -300,54 +246,49 @@ function rendreFocus(vise) {
   }
 }
 
-export function route() {
-  if (dansUnChangement()) planifier();
-  else dessiner();
-}
+// The view shown in the main area, for which company, and whether it drew: drawing it again morphs
+// it in place, so that a redraw at each change of a form leaves the field being typed in as it is.
+// Another view, or another company's, is drawn anew, and the dialogs of the one left are closed:
+// nothing stays over a view it no longer belongs to.
+let affichee = null;
+let dessinOk = false;
 
-// A date field changes at each date its keys complete, and its focus goes from one part of the
-// date to the next meanwhile: a redraw then would send the next keys into another part. A view
-// that redraws at the change of one waits until the field is left, as for a field left by Tab
-// or a click.
-export function routeEnQuittant(el) {
-  if (el.enQuittant) return;
-  el.enQuittant = true;
-  const quitte = () => setTimeout(() => {
-    if (document.activeElement === el) return;
-    el.removeEventListener('focusout', quitte);
-    planifier();
-  }, 0);
-  el.addEventListener('focusout', quitte);
-  quitte();
-}
-
-function dessiner() {
-  enAttente = false;
+function dessinerVue(vue) {
+  const cle = `${cur}\n${S.cur}`;
+  const autre = cle !== affichee;
+  if (autre) fermerDialogues();
+  affichee = cle;
   const vise = focusVise();
+  try {
+    const html = vue.r(arg);
+    if (autre || !dessinOk) remplacer($('#main'), html);
+    else morpher($('#main'), html);
+    dessinOk = true;
+  } catch (e) {
+    console.error(e);
+    dessinOk = false;
+    $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
+  }
+  rendreFocus(vise);
+}
+
+export function route() {
   const cle = location.hash.slice(1);
   // Only the page's own views: a key such as "toString" names nothing here.
   cur = Object.hasOwn(V, cle) ? cle : 'tableau';
   viderHandlers();
   if (!construit) {
     shell();
-    suivrePointeur();
-    document.addEventListener('input', () => { tapeDepuis = true; }, true);
     construit = true;
   }
   menu();
   ouvrirMenu(false);
   $('#menuBtn').dataset.a = act(() => ouvrirMenu(!document.body.classList.contains('menu-ouvert')));
   const vue = V[cur];
-  try {
-    afficher(vue.r(arg));
-  } catch (e) {
-    console.error(e);
-    $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
-  }
+  dessinerVue(vue);
   document.title = vue.t + ' · Varnok Compta';
   enTetesImpression(vue);
   arg = undefined;
-  rendreFocus(vise);
 }
 definirRedessin(route);
 

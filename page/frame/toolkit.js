@@ -3,6 +3,7 @@
 import { esc, numSaisi, saisie, r2, MONTANT_INVALIDE } from './values.js';
 import { S, D, ErreurSauvegarde } from './state.js';
 import { toutOuRien } from './actions.js';
+import { morpher } from './redraw.js';
 
 // Handlers of the current draw, by key. Keys are never reused, so markup of an earlier draw is inert.
 export const H = new Map();
@@ -14,7 +15,16 @@ export function act(fn) {
   return k;
 }
 
-export const viderHandlers = () => H.clear();
+// A dialog open over the view keeps the handlers of its own markup: the view drawn again behind it
+// must not leave it dead.
+const CLES = ['data-a', 'data-c', 'data-k'];
+export function viderHandlers() {
+  const gardees = new Set();
+  for (const el of document.querySelectorAll('.ov [data-a], .ov [data-c], .ov [data-k]')) {
+    for (const a of CLES) if (el.hasAttribute(a)) gardees.add(el.getAttribute(a));
+  }
+  for (const k of H.keys()) if (!gardees.has(k)) H.delete(k);
+}
 
 // After a refused save the action's changes stay in memory: the view is drawn again from
 // memory, so that no button offers to make the same change twice.
@@ -50,23 +60,26 @@ export function lancer(fn, ...args) {
   }
 }
 
-// Whether the change handler of a field typed into runs as the field is left (not on Enter):
-// the focus has not yet reached the next control. Lists and boxes change where they stand.
-let changement = false;
-export const dansUnChangement = () => changement;
-const saisieTexte = (el) => el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && !['checkbox', 'radio'].includes(el.type));
+// The browser takes a date typed part by part for complete at each digit of its year (0002, 0020,
+// 0202, 2026): a year under 1000 is still being typed. Its change waits for the next digit, or for
+// the field to be left with that year, which the handler then refuses.
+const anneeEnCours = (el) => ['date', 'month'].includes(el.type) && document.activeElement === el && /^0/.test(el.value);
+
+function attendreSortie(el) {
+  const tape = el.value;
+  el.addEventListener('focusout', (ev) => {
+    const h = H.get(el.getAttribute('data-c'));
+    if (h && el.value === tape) lancer(h, el, ev);
+  }, { once: true });
+}
 
 function dispatch(attr, ev) {
   const el = ev.target.closest?.(`[${attr}]`);
   const h = el && H.get(el.getAttribute(attr));
   if (!h) return;
   ev.preventDefault();
-  changement = attr === 'data-c' && saisieTexte(el) && document.activeElement !== el;
-  try {
-    lancer(h, el, ev);
-  } finally {
-    changement = false;
-  }
+  if (attr === 'data-c' && anneeEnCours(el)) attendreSortie(el);
+  else lancer(h, el, ev);
 }
 
 // The page-wide listeners, installed once.
@@ -278,7 +291,9 @@ function remplirDifferes(jusquAuBout = false) {
   for (const [k, html] of differes) {
     differes.delete(k);
     const el = document.querySelector(`[data-differe="${k}"]`);
-    if (el) el.innerHTML = html;
+    // A block drawn again keeps the rows it shows, and the focus among them.
+    if (el?.firstChild) morpher(el, html);
+    else if (el) el.innerHTML = html;
     if (!jusquAuBout && performance.now() > fin) break;
   }
   if (differes.size) minuteur = setTimeout(remplirDifferes, 0);
@@ -414,20 +429,36 @@ async function copier(ov, contenu) {
 export const exportBtn = (base, getRows, cols) =>
   `<button type="button" class="s" data-a="${act(() => telecharger(base + '.csv', csv(getRows(), cols)))}">Export Excel (CSV)</button>`;
 
+// The print preview: its buttons are its own, so that no redraw of the view behind it leaves them
+// dead; Escape closes it, as it closes a dialog.
 export function imprimer(markup) {
+  const avant = document.activeElement;
   const ov = document.createElement('div');
   ov.className = 'ov ovp';
-  const fermer = act(() => fermerCalque(ov));
-  const lancerImpression = act(() => {
+  ov.innerHTML = '<div class="box pbox" role="dialog" aria-modal="true" aria-label="Aperçu avant impression" tabindex="-1">'
+    + '<div class="pbar noprint"><button type="button">Fermer</button><button type="button" class="p">Imprimer / PDF</button></div>'
+    + `<div class="zone">${markup}</div></div>`;
+  const box = ov.firstElementChild;
+  const [fermerBtn, imprimerBtn] = box.querySelectorAll('.pbar button');
+  const fermer = () => {
+    fermerCalque(ov);
+    if (avant?.isConnected && !avant.closest('[inert]')) avant.focus();
+  };
+  fermerBtn.addEventListener('click', fermer);
+  imprimerBtn.addEventListener('click', () => {
     try {
       window.print();
     } catch {
       toast("L'impression marche une fois le logiciel sur votre site.");
     }
   });
-  ov.innerHTML = '<div class="box pbox"><div class="pbar noprint">'
-    + `<button type="button" data-a="${fermer}">Fermer</button><button type="button" class="p" data-a="${lancerImpression}">Imprimer / PDF</button></div>`
-    + `<div class="zone">${markup}</div></div>`;
+  ov.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Tab') garderFocus(box, ev);
+    if (ev.key !== 'Escape') return;
+    ev.stopPropagation();
+    fermer();
+  });
   ouvrirCalque(ov);
+  box.focus();
   return ov;
 }

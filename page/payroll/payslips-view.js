@@ -4,7 +4,7 @@
 import { esc, fmt, saisie, moisTexte, today } from '../frame/values.js';
 import { S, D, save } from '../frame/state.js';
 import { act, modal, fld, readF, toast, table, tag, optsTreso, champNombre, corpsTable } from '../frame/toolkit.js';
-import { V, head, route, routeEnQuittant } from '../frame/shell.js';
+import { V, head, route } from '../frame/shell.js';
 import { PAIE } from './payroll.js';
 import { MOIS_VALIDE } from './dataset.js';
 import {
@@ -79,14 +79,13 @@ function boutons(mois, bulletins) {
     + `<button type="button" data-a="${act(() => virement(mois))}">${ecritureDe(NET_SRC, mois) ? 'Virement passé ✓' : 'Virer les salaires'}</button>`;
 }
 
-// The pay month's picker, shared by the views of a month. A month typed part by part changes at
-// each part: the view is drawn again once it is left.
+// The pay month's picker, shared by the views of a month.
 export function champMois(mois) {
   const changer = act((el) => {
     if (MOIS_VALIDE.test(el.value)) S.prefs.mP = el.value;
     else delete S.prefs.mP;
     save();
-    routeEnQuittant(el);
+    route();
   });
   return `<label>Mois <input type="month" value="${esc(mois)}" data-f="mP" data-c="${changer}"></label>`;
 }

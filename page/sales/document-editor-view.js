@@ -8,7 +8,7 @@ import { exige } from '../frame/actions.js';
 import {
   act, ask, table, tag, toast, imprimer, optsTiers, optsSec, dlist, champNombre, options,
 } from '../frame/toolkit.js';
-import { V, head, route, routeEnQuittant, go } from '../frame/shell.js';
+import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
 import { DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art } from './documents.js';
 import {
@@ -43,8 +43,7 @@ function champs(d, T, verrou) {
   const changer = (champ, lire = (v) => v) => act((el) => {
     modifierDoc(d, champ, lire(el.value, el));
     save();
-    if (el.type === 'date') routeEnQuittant(el);
-    else route();
+    route();
   });
   const attr = (f, v, verrouille = true) => ` data-f="${f}" data-c="${changer(f, v)}"${fige(verrouille && verrou)}`;
   const select = (l, f, v, opts, verrouille = true, lire) => `<label><span>${esc(l)}</span><select name="${f}"${attr(f, lire, verrouille)}>`

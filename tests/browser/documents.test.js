@@ -99,11 +99,12 @@ async function createFrom(page, label) {
   await eventually(async () => assert.equal(await page.title(), 'Document · Varnok Compta'));
 }
 
-// Does `act`, then waits until the view is drawn again.
+// Does `act`, then waits until the view is drawn again: every draw gives its buttons new keys.
 async function redrawn(page, act) {
-  await main(page).evaluate((el) => { el.firstElementChild.sonde = true; });
+  const cle = () => main(page).evaluate((el) => el.querySelector('[data-a]')?.dataset.a);
+  const avant = await cle();
   await act();
-  await eventually(async () => assert.equal(await main(page).evaluate((el) => el.firstElementChild?.sonde), undefined));
+  await eventually(async () => assert.notEqual(await cle(), avant));
 }
 
 // A value typed and left with Tab, once the editor is drawn again with it: keys typed before

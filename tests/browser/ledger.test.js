@@ -55,6 +55,9 @@ test('the account field keeps the accounts that begin with it, and says so when 
     await eventually(async () => assert.equal((await prefs(page)).gC, kept, typed));
     assert.deepEqual(await titles(page), shown, typed);
     assert.deepEqual(await page.locator('#main .empty').allTextContents(), shown.length ? [] : ['Aucun mouvement.'], typed);
+    // What is typed stays while the field has the focus; once left, it shows the account kept.
+    assert.equal(await accountField(page).inputValue(), typed);
+    await accountField(page).blur();
     assert.equal(await accountField(page).inputValue(), kept);
   }
   assert.deepEqual(faults(page), []);

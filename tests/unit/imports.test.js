@@ -1,5 +1,5 @@
-// The page's modules as the bundler sees them: the frame knows no subsystem, and no chain of
-// imports comes back to where it started.
+// The page's modules as the bundler sees them: the frame knows no subsystem (the libraries the
+// page bundles are no subsystem), and no chain of imports comes back to where it started.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -12,7 +12,7 @@ const imports = new Map(Object.entries(metafile.inputs).map(([m, { imports: i }]
 
 test('the frame imports nothing from the subsystems', () => {
   const sortants = [...imports].filter(([m]) => m.startsWith('page/frame/'))
-    .flatMap(([m, is]) => is.filter((i) => !i.startsWith('page/frame/')).map((i) => `${m} → ${i}`));
+    .flatMap(([m, is]) => is.filter((i) => !i.startsWith('page/frame/') && !i.startsWith('node_modules/')).map((i) => `${m} → ${i}`));
   assert.deepEqual(sortants, []);
 });
 

@@ -1,0 +1,95 @@
+// Drawing a view again in place: the new markup is morphed into what the screen shows, so that the
+// field being typed in keeps its element, its caret and what was typed, and every other control
+// keeps its element too (a button pressed while a change redraws still receives its click).
+
+import { Idiomorph } from 'idiomorph';
+
+// What names a control in both draws: its key, else its name or label when no other control of
+// the view has the same.
+const NOMS = ['data-f', 'name', 'aria-label'];
+
+function homologue(el, neuf) {
+  for (const a of NOMS) {
+    const v = el.getAttribute(a);
+    if (v === null) continue;
+    const memes = [...neuf.querySelectorAll(`[${a}]`)].filter((x) => x.getAttribute(a) === v);
+    return memes.length === 1 && memes[0].tagName === el.tagName ? memes[0] : null;
+  }
+  return undefined;
+}
+
+// The focused field and its twin in the new markup are given one id for the morph, which then
+// matches them before anything else, wherever the rest of the view moved. A field that the new
+// markup no longer holds is no longer the user's: it takes what the view now shows there.
+const JUMEAU = 'foyer-de-saisie';
+
+function jumeler(racine, neuf) {
+  const el = document.activeElement;
+  if (!el || el === document.body || !racine.contains(el)) return null;
+  const jumeau = homologue(el, neuf);
+  if (jumeau === null) return null;
+  if (jumeau && !el.id && !jumeau.id) {
+    el.id = JUMEAU;
+    jumeau.id = JUMEAU;
+  }
+  return el;
+}
+
+// An element kept as it is but for its attributes (its handlers' keys change at every draw).
+function prendreAttributs(ancien, neuf, sauf = '') {
+  for (const a of [...ancien.attributes]) if (a.name !== sauf && !neuf.hasAttribute(a.name)) ancien.removeAttribute(a.name);
+  for (const a of neuf.attributes) if (a.name !== sauf && ancien.getAttribute(a.name) !== a.value) ancien.setAttribute(a.name, a.value);
+  return false;
+}
+
+// Once the field is left, unchanged since, it shows what the view shows ("28" for " 28 ", the
+// start of the year for an emptied date).
+function montrerEnPartant(el, valeur) {
+  const tape = el.value;
+  el.addEventListener('focusout', () => {
+    if (el.value === tape && valeur !== tape) el.value = valeur;
+  }, { once: true });
+}
+
+const SAISIES = ['INPUT', 'TEXTAREA', 'SELECT'];
+let foyer = null;
+
+// The field being typed in keeps its value, and a list its options, whatever the markup says: they
+// are what the user is entering. A file field is emptied: the file it held has been read. A block
+// of rows still to come (`data-differe`) keeps the rows it already shows until its new rows are
+// drawn.
+function garder(ancien, neuf) {
+  if (ancien === foyer && SAISIES.includes(ancien.tagName)) {
+    if (ancien.value !== neuf.value) montrerEnPartant(ancien, neuf.value);
+    return prendreAttributs(ancien, neuf, 'value');
+  }
+  if (ancien.type === 'file' && ancien.tagName === 'INPUT') ancien.value = '';
+  if (neuf.nodeType === 1 && neuf.hasAttribute('data-differe') && ancien.firstChild) return prendreAttributs(ancien, neuf);
+  return true;
+}
+
+const OPTIONS = { morphStyle: 'innerHTML', restoreFocus: false, callbacks: { beforeNodeMorphed: garder } };
+
+// The markup is read out of the document first: there the browser reads a long ledger much faster.
+function lire(html) {
+  const t = document.createElement('template');
+  t.innerHTML = html;
+  return t.content;
+}
+
+// Replaces the content of `el` by `html`, keeping every element that the two have in common.
+export function morpher(el, html) {
+  const neuf = lire(html);
+  foyer = jumeler(el, neuf);
+  try {
+    Idiomorph.morph(el, neuf, OPTIONS);
+  } finally {
+    if (foyer?.id === JUMEAU) foyer.removeAttribute('id');
+    foyer = null;
+  }
+}
+
+// Replaces the content of `el` by `html` outright: a view drawn anew shares nothing with the last one.
+export function remplacer(el, html) {
+  el.replaceChildren(lire(html));
+}
