@@ -35,9 +35,15 @@ function jumeler(racine, neuf) {
   return el;
 }
 
+// The labels that the page gives the cells of stacked tables stay: no markup holds them.
+const ETIQUETTE = 'data-l';
+const garderAttribut = (nom, el, quoi) => !(quoi === 'remove' && nom === ETIQUETTE);
+
 // An element kept as it is but for its attributes (its handlers' keys change at every draw).
 function prendreAttributs(ancien, neuf, sauf = '') {
-  for (const a of [...ancien.attributes]) if (a.name !== sauf && !neuf.hasAttribute(a.name)) ancien.removeAttribute(a.name);
+  for (const a of [...ancien.attributes]) {
+    if (a.name !== sauf && a.name !== ETIQUETTE && !neuf.hasAttribute(a.name)) ancien.removeAttribute(a.name);
+  }
   for (const a of neuf.attributes) if (a.name !== sauf && ancien.getAttribute(a.name) !== a.value) ancien.setAttribute(a.name, a.value);
   return false;
 }
@@ -68,7 +74,7 @@ function garder(ancien, neuf) {
   return true;
 }
 
-const OPTIONS = { morphStyle: 'innerHTML', restoreFocus: false, callbacks: { beforeNodeMorphed: garder } };
+const OPTIONS = { morphStyle: 'innerHTML', restoreFocus: false, callbacks: { beforeNodeMorphed: garder, beforeAttributeUpdated: garderAttribut } };
 
 // The markup is read out of the document first: there the browser reads a long ledger much faster.
 function lire(html) {
