@@ -5,8 +5,8 @@
 // Usage: node bench/generate.js [output file]   (prints the size when no file is given)
 
 import { writeFileSync } from 'node:fs';
-import '../page/subsystems.js';
-import { useStorage, load, save, S, D, SOC } from '../page/frame/state.js';
+import { startEmpty } from '../tests/unit/helpers/memory-storage.js';
+import { save, S, D, SOC } from '../page/frame/state.js';
 import { post } from '../page/accounting/posting.js';
 import { addDays, pad } from '../page/frame/values.js';
 import { nouveauDoc, transformer, valider } from '../page/sales/lifecycle.js';
@@ -23,11 +23,6 @@ function hasard(graine) {
     x = (x * 1103515245 + 12345) % 2147483648;
     return x / 2147483648;
   };
-}
-
-function memoire() {
-  const m = new Map();
-  return { getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k) };
 }
 
 const VILLES = ['Casablanca', 'Rabat', 'Tanger', 'Marrakech', 'Agadir', 'Fès', 'Meknès', 'Oujda'];
@@ -150,8 +145,9 @@ export let ANNEES = [];
 export let ANNEE_PLEINE;
 
 export function grandeSociete() {
-  useStorage(memoire());
-  load();
+  // From one empty company in a store of its own, as the tests start: a first start of the
+  // page itself would open on the sample company, whose books these months would collide with.
+  startEmpty();
   const alea = hasard(2026);
   Object.assign(SOC(), { nom: 'Atlas Géotechnique SARL', exercice: DEBUT, ville: 'Casablanca', ice: '001525278000083' });
   const d = D();

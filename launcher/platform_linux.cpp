@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "failure_text.hpp"
 #include "main_windows.hpp"
@@ -25,10 +27,28 @@ namespace launcher {
 
 namespace {
 
-constexpr std::string_view kOpenFailure = "Le système n’a pas pu ouvrir le fichier dans le navigateur par défaut.";
+constexpr std::string_view kOpenFailure = "Le système n’a pas pu ouvrir le fichier dans le navigateur par défaut (xdg-open)";
+
+// xdg-open's documented exit statuses, from 1 on.
+constexpr std::string_view kXdgOpenStatuses[] = {
+    "sa ligne de commande est incorrecte",
+    "le fichier n’existe pas",
+    "un outil dont il a besoin est introuvable",
+    "l’ouverture a échoué",
+};
 
 Failure errnoFailure(FileOperation operation, std::string_view path, int code = errno) {
   return fileFailure(operation, path, std::strerror(code));
+}
+
+// The user learns why no browser opened, not only that it did not.
+std::string xdgOpenReason(LinuxPlatform::Ending ending) {
+  using Kind = LinuxPlatform::Ending::Kind;
+  if (ending.kind == Kind::Failed) return std::strerror(ending.code);
+  if (ending.kind == Kind::Signalled) return "arrêté par le signal « " + std::string(::strsignal(ending.code)) + " »";
+  const std::string code = "code " + std::to_string(ending.code);
+  if (ending.code < 1 || ending.code > static_cast<int>(std::size(kXdgOpenStatuses))) return "terminé avec le " + code;
+  return std::string(kXdgOpenStatuses[ending.code - 1]) + " (" + code + ")";
 }
 
 bool filled(const char* variable) { return variable != nullptr && *variable != '\0'; }
@@ -76,7 +96,7 @@ Result<std::string> LinuxPlatform::configFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (filled(config) && config[0] == '/') return std::string(config);
   const char* home = std::getenv("HOME");
-  if (!filled(home)) return Failure{"$HOME is not defined"};
+  if (!filled(home)) return Failure{"$HOME n’est pas défini."};
   return std::string(home) + "/.config";
 }
 
@@ -164,8 +184,9 @@ Outcome LinuxPlatform::renameReplacing(const std::string& from, const std::strin
 }
 
 Outcome LinuxPlatform::openInBrowser(const std::string& path) {
-  if (run({"xdg-open", path}) == 0) return std::nullopt;
-  return Failure{std::string(kOpenFailure)};
+  const Ending ending = run({"xdg-open", path});
+  if (ending.kind == Ending::Kind::Exited && ending.code == 0) return std::nullopt;
+  return systemFailure(kOpenFailure, xdgOpenReason(ending));
 }
 
 void LinuxPlatform::showError(const std::string& text) {
@@ -174,17 +195,20 @@ void LinuxPlatform::showError(const std::string& text) {
     run({"zenity", "--error", "--no-markup", "--title=" + std::string(kTitle), "--text=" + text});
 }
 
-int LinuxPlatform::run(const std::vector<std::string>& arguments) {
+LinuxPlatform::Ending LinuxPlatform::run(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t child;
-  if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  // posix_spawnp yields its error code instead of setting errno.
+  if (const int code = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ))
+    return {Ending::Kind::Failed, code};
   int status;
   while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return {Ending::Kind::Failed, errno};
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFSIGNALED(status)) return {Ending::Kind::Signalled, WTERMSIG(status)};
+  return {Ending::Kind::Exited, WEXITSTATUS(status)};
 }
 
 }  // namespace launcher

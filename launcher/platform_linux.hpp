@@ -8,6 +8,14 @@ namespace launcher {
 
 class LinuxPlatform : public Platform {
  public:
+  // How a started program ended: its exit status, the signal that stopped it, or the
+  // system's error code when it could not be started or waited for.
+  struct Ending {
+    enum class Kind { Exited, Signalled, Failed };
+    Kind kind;
+    int code;
+  };
+
   std::string_view separators() const override { return "/"; }
   bool pathFits(std::string_view path) const override;
   Result<std::string> configFolder() override;
@@ -27,9 +35,8 @@ class LinuxPlatform : public Platform {
   void showError(const std::string& text) override;
 
  protected:
-  // Starts a program found on PATH, without a shell, and waits for it. Yields its
-  // exit status, or -1 when it could not be started or did not exit normally.
-  virtual int run(const std::vector<std::string>& arguments);
+  // Starts a program found on PATH, without a shell, and waits for it.
+  virtual Ending run(const std::vector<std::string>& arguments);
 };
 
 }  // namespace launcher

@@ -5,7 +5,7 @@
 
 namespace launcher::testing {
 
-const std::string kNoConfigFolder = "$HOME is not defined";
+const std::string kNoConfigFolder = "$HOME n\u2019est pas d\u00e9fini.";
 const bool kFolderModes = true;
 const std::size_t kLongestPath = PATH_MAX - 1;
 
