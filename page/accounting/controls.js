@@ -1,10 +1,11 @@
 // The controls of the books over all years: entries that break the rules of the posting
-// engine, validated invoices and credit notes whose entry or payments do not match them; and
-// the company's history, newest first.
+// engine, entries and payments dated in no year the books may hold, validated invoices and
+// credit notes whose entry or payments do not match them; and the company's history, newest
+// first.
 
-import { cents, dh, num } from '../frame/values.js';
+import { cents, dh, num, dfr } from '../frame/values.js';
 import { D } from '../frame/state.js';
-import { verifierLignes } from './posting.js';
+import { verifierLignes, datePlausible } from './posting.js';
 import { ancienneTVAVide } from './vat.js';
 import { typeDe, totaux, resteDoc } from '../sales/documents.js';
 
@@ -35,6 +36,23 @@ function paiementPasse(d, p, entrees) {
   return Boolean(e?.lignes.some((l) => (!p.lot || l.docId === d.id) && cents(l.d) + cents(l.cr) === m));
 }
 
+// A date of no fiscal year of the company: no day at all, or a year the books cannot hold (a
+// slip of the keyboard such as 0026). Such an entry is in no year's journal, balance or return.
+// The same dates come back from entry to entry: each one is read once.
+const HORS_EXERCICE = 'Date hors exercice';
+function lecteurDates() {
+  const lues = new Map();
+  return (date, quoi = '') => {
+    if (!lues.has(date)) lues.set(date, datePlausible(date));
+    return lues.get(date) ? null : `${HORS_EXERCICE}${date ? ` · ${quoi}${dfr(date)}` : ''}`;
+  };
+}
+
+const paiementsHorsExercice = (d, sansExercice) => (Array.isArray(d.paie) ? d.paie : [])
+  .map((p) => p && sansExercice(p.date, 'règlement du '))
+  .filter(Boolean)
+  .map((detail) => ({ piece: d.num, detail }));
+
 function ecartsDoc(d, entrees) {
   const out = [];
   const e = entrees.get(`doc:${d.id}`);
@@ -49,13 +67,16 @@ function ecartsDoc(d, entrees) {
 
 export function anomalies() {
   const entrees = parSource();
+  const sansExercice = lecteurDates();
   const out = [];
   for (const e of D().ecr) {
-    const message = ancienneTVAVide(e) ? null : refus(e);
-    if (message) out.push({ piece: e.num, detail: message });
+    for (const message of [ancienneTVAVide(e) ? null : refus(e), sansExercice(e.date)]) {
+      if (message) out.push({ piece: e.num, detail: message });
+    }
   }
   for (const d of D().docs ?? []) {
     if (typeDe(d)?.compta && d.etat === 'Validé') out.push(...ecartsDoc(d, entrees));
+    out.push(...paiementsHorsExercice(d, sansExercice));
   }
   return out;
 }

@@ -4,13 +4,14 @@ import { r2, cents, dh, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit, jourReel } from './posting.js';
+import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit, datePlausible } from './posting.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
 
-// An entry whose date is no date (a damaged store) belongs to every period: it stays in sight,
-// where it can be opened, dated and saved, or deleted.
-const dansPeriode = (e, du, au) => (e.date >= du && e.date <= au) || !jourReel(e.date);
+// An entry whose date is no date (a damaged store) or of a year the books cannot hold (a slip
+// of the keyboard such as 0026) belongs to every period: it stays in sight, where it can be
+// opened, dated and saved, or deleted.
+const dansPeriode = (e, du, au) => (e.date >= du && e.date <= au) || !datePlausible(e.date);
 
 // The entries of the journal view: in the period, of the journal, matching the search; latest first.
 export function ecrituresJournal({ du, au, j, q }) {

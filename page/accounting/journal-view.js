@@ -11,6 +11,7 @@ import { verrouLien } from './posting.js';
 import { periode, periodeTexte } from './period.js';
 import { ligneLedger } from './ledgers.js';
 import { barPeriode } from './period-view.js';
+import { dateAcceptee } from './dates-view.js';
 import {
   ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, verifierModifiable, enregistrerModele,
   supprimerModele, compteConnu, ecritureDe,
@@ -149,7 +150,8 @@ export function editEcr(e, modele) {
     { l: 'Enregistrer le modèle', f: avecForm(() => { enregistrerModele(w); save(); toast('Modèle enregistré sans les montants.'); return false; }) },
     { l: 'Annuler' },
     {
-      l: 'Enregistrer', p: true, f: avecForm(() => {
+      l: 'Enregistrer', p: true, f: avecForm(async (ov) => {
+        if (!(await dateAcceptee(ov.querySelector('[data-entete] [name=date]'), { avant: e?.date }))) return false;
         const id = enregistrerEcr(w, e);
         save();
         route();

@@ -1,7 +1,7 @@
 // The posting engine: the only way journal entries are added to or removed from the books.
 
 import { r2, cents, dh, dfr, uid, MONTANT_INVALIDE } from '../frame/values.js';
-import { D, SOC } from '../frame/state.js';
+import { D, SOC, exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 
 const MAX_CENTIMES = 2 ** 53 - 1;
@@ -32,8 +32,27 @@ export const jourReel = (date) => {
   return !Number.isNaN(t) && new Date(t).toISOString().slice(0, 10) === date;
 };
 
-export function dateOuverte(date, src = '') {
+// The years the books may hold. No company keeping its books here has entries from before 2000,
+// older than the software it comes from, and a year such as 0026 is a slip of the keyboard; five
+// years past the fiscal year leave room for due dates and planned payments.
+export const ANNEE_MIN = 2000;
+export const anneeMax = () => exercice().y + 5;
+const annee = (date) => Number(String(date).slice(0, 4));
+
+// A real day of a year the books may hold.
+export const datePlausible = (date) => jourReel(date) && annee(date) >= ANNEE_MIN && annee(date) <= anneeMax();
+
+export function exigeDatePlausible(date) {
   exige(jourReel(date), 'Date invalide.');
+  exige(datePlausible(date),
+    `Année ${String(date).slice(0, 4)} impossible : saisissez une date entre le 01/01/${ANNEE_MIN} et le 31/12/${anneeMax()}.`);
+}
+
+// Outside the fiscal year shown and the next one: a date the user is asked to confirm.
+export const horsExercice = (date) => annee(date) !== exercice().y && annee(date) !== exercice().y + 1;
+
+export function dateOuverte(date, src = '') {
+  exigeDatePlausible(date);
   verrou(date, src);
 }
 

@@ -5,6 +5,7 @@ import { esc, fmt, dh, dfr, today, MONTANT_INVALIDE } from '../frame/values.js';
 import { exercice, save } from '../frame/state.js';
 import { act, modal, ask, toast, fld, readF, table, tag, exportBtn, dlist, fermerDialogues } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
+import { dateAcceptee } from '../accounting/dates-view.js';
 import {
   MODES_AMORTISSEMENT, DUREE_INVALIDE, PRIX_INVALIDE, immoNeuve, immoDe, amortissementDe, modeDe, plan, chiffresAnnee,
   immosDuRegistre, dotationsPassees, dotations, ceder, enregistrerImmo, supprimerImmo,
@@ -84,7 +85,8 @@ export function cession(im) {
   modal(`Céder « ${im.nom} »`, corps, [
     { l: 'Annuler' },
     {
-      l: 'Comptabiliser', p: true, f: (ov) => {
+      l: 'Comptabiliser', p: true, f: async (ov) => {
+        if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
         const { date, prix } = readF(ov);
         const resultat = ceder(im, date, prix);
         save();

@@ -4,6 +4,7 @@ import { esc, fmt, dfr, today, ordreTexte } from '../frame/values.js';
 import { save } from '../frame/state.js';
 import { act, modal, ask, fld, readF, table, tag, exportBtn, optsSal, optsTreso } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
+import { dateAcceptee } from '../accounting/dates-view.js';
 import {
   CATF, BROUILLON, VALIDEE, NOTE_FIGEE, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
 } from './expenses.js';
@@ -43,7 +44,8 @@ export function editFrais(n) {
   const boutons = [
     { l: 'Annuler' },
     {
-      l: 'Enregistrer', p: true, f: (ov) => {
+      l: 'Enregistrer', p: true, f: async (ov) => {
+        if (!(await dateAcceptee(ov.querySelector('[name=date]'), { avant: n?.date }))) return false;
         const justif = ov.querySelector('input[type=file]').files?.[0]?.name;
         enregistrerFrais(n, readF(ov.querySelector('.form')), justif);
         save();
@@ -66,7 +68,8 @@ export function rembourser(n) {
     + fld('Date', 'date', today(), 'date', { w: true }) + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes, w: true }) + '</div>', [
     { l: 'Annuler' },
     {
-      l: 'Enregistrer', p: true, f: (ov) => {
+      l: 'Enregistrer', p: true, f: async (ov) => {
+        if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
         const { date, b } = readF(ov);
         rembourserFrais(n, date, b);
         save();

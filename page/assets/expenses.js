@@ -5,7 +5,7 @@ import { r2, cents, uid, today, MONTANT_INVALIDE } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { post, unpost, jourReel, montantValide } from '../accounting/posting.js';
+import { post, unpost, jourReel, exigeDatePlausible, montantValide } from '../accounting/posting.js';
 import { tresoCompte, journalDe } from '../treasury/banks.js';
 
 export const CATF = [
@@ -72,6 +72,8 @@ function valeurs(champs) {
 export function enregistrerFrais(ref, champs, justif) {
   const v = valeurs(champs);
   if (justif) v.justif = justif;
+  // A date typed is one of a year the books may hold; a stored one is kept as it is.
+  if (!ref || noteDe(ref).date !== v.date) exigeDatePlausible(v.date);
   if (!ref) {
     const nouvelle = { id: uid(), ...fraisNeuf(), ...v };
     (D().frais ??= []).push(nouvelle);

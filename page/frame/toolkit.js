@@ -169,6 +169,7 @@ export function modal(titre, corps, boutons, taille = '') {
   const fermer = () => {
     if (!ov.isConnected) return;
     fermerCalque(ov);
+    ov.dispatchEvent(new Event('fermeture'));
     if (avant?.isConnected && !avant.closest('[inert]')) avant.focus();
   };
   const bar = ov.querySelector('.acts');
@@ -225,12 +226,13 @@ export function modal(titre, corps, boutons, taille = '') {
   return ov;
 }
 
-// Escape or the backdrop gives no answer at all: the waiting action simply never goes on.
+// Escape or the backdrop answers as "Annuler" does: the waiting action does not go on, and a
+// dialog that waits for the answer is free again.
 export const ask = (question, label = 'Confirmer', danger = false) => new Promise((resolve) => {
   modal('Confirmation', `<p>${esc(question)}</p>`, [
     { l: 'Annuler', f: () => resolve(false) },
     { l: label, p: !danger, d: danger, f: () => resolve(true) },
-  ], 'sm');
+  ], 'sm').addEventListener('fermeture', () => resolve(false));
 });
 
 const option = (o, v) => {

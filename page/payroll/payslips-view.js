@@ -2,7 +2,7 @@
 // entry, the salary transfer, and the table of the month's payslips.
 
 import { esc, fmt, saisie, moisTexte, today } from '../frame/values.js';
-import { S, D, save } from '../frame/state.js';
+import { S, D, save, exercice } from '../frame/state.js';
 import { act, modal, fld, readF, toast, table, tag, optsTreso, champNombre, corpsTable } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { PAIE } from './payroll.js';
@@ -12,6 +12,7 @@ import {
   comptabiliserPaie, payerPaie, totauxPaie,
 } from './payslips.js';
 import { voirBulletin } from './payslip-print.js';
+import { dateAcceptee } from '../accounting/dates-view.js';
 
 const VARIABLES = [
   ['abs', "Jours d'absence"], ['hs', 'H. sup. 25 %'], ['hs50', 'H. sup. 50 %'], ['hs100', 'H. sup. 100 %'],
@@ -55,7 +56,8 @@ function virement(mois) {
   modal('Virement des salaires', '<div class="form">'
     + fld('Date', 'date', today(), 'date') + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes }) + '</div>',
   [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: (ov) => {
+    l: 'Enregistrer', p: true, f: async (ov) => {
+      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
       const { date, b } = readF(ov);
       payerPaie(mois, date, b);
       save();
@@ -64,8 +66,15 @@ function virement(mois) {
   }], 'sm');
 }
 
+// The month prepared is one of a year the books may hold, confirmed outside the fiscal year
+// shown and the next; a month that has its payslips was confirmed when first prepared.
+const moisAccepte = (mois, bulletins) => dateAcceptee(document.querySelector('[data-f=mP]'), {
+  date: `${mois}-01`, avant: bulletins.length ? `${mois}-01` : '', label: 'Préparer',
+  question: `La paie de ${moisTexte(mois)} est hors de l'exercice ${exercice().y}. La préparer quand même ?`,
+});
+
 function boutons(mois, bulletins) {
-  const preparer = `<button type="button" class="p" data-a="${act(() => genererPaie(mois))}">`
+  const preparer = `<button type="button" class="p" data-a="${act(async () => { if (await moisAccepte(mois, bulletins)) genererPaie(mois); })}">`
     + `${bulletins.length ? 'Recalculer le mois' : 'Préparer la paie du mois'}</button>`;
   if (!bulletins.length) return preparer;
   const comptabiliser = act(() => {

@@ -8,6 +8,7 @@ import { V, head, route } from '../frame/shell.js';
 import { BO2027 } from './payroll.js';
 import { SOCIAL_SRC, ecritureDe, moisPaie, payerSocial } from './payslips.js';
 import { champMois } from './payslips-view.js';
+import { dateAcceptee } from '../accounting/dates-view.js';
 import { joursDeclares, plafonne, etatsMois, revueIR, ir2027Simulation } from './statements.js';
 
 const NOTE = 'Les déclarations se font sur Damancom (CNSS) et le portail de la DGI. Varnok Compta prépare les montants.';
@@ -32,7 +33,8 @@ function paiement(mois, e) {
     + fld('Date', 'date', today(), 'date') + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes }) + '</div>'
     + `<p>${esc(`CNSS ${dh(e.cnss)} · IR ${dh(e.ir)}`)}</p>`,
   [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: (ov) => {
+    l: 'Enregistrer', p: true, f: async (ov) => {
+      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
       const { date, b } = readF(ov);
       payerSocial(mois, date, b);
       save();

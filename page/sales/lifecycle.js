@@ -6,7 +6,7 @@ import { r2, num, uid, today, addDays } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { post, unpost, seq, dateOuverte } from '../accounting/posting.js';
+import { post, unpost, seq, dateOuverte, exigeDatePlausible } from '../accounting/posting.js';
 import { DT, typeDe, signe, ligneHT, totaux, tiersOf, art } from './documents.js';
 import { ajouterMouvement, BIEN, SERVICE } from '../stock/articles.js';
 
@@ -66,6 +66,8 @@ export function modifierDoc(ref, champ, valeur) {
   exige(CHAMPS.includes(champ), 'Champ inconnu.');
   modifiable(d, champ);
   if (champ === 'etat') exige((typeDe(d).st ?? []).includes(valeur), 'État inconnu pour ce document.');
+  // A document has a date; its due date may be left empty.
+  if (champ === 'date' || (champ === 'ech' && valeur !== '')) exigeDatePlausible(valeur);
   if (champ === 'recup') d.recup = valeur === '' || valeur === null || valeur === undefined ? null : num(valeur);
   else d[champ] = valeur;
   if (champ === 'tiers') d.ech = echeance(d.date, tiersOf(valeur));

@@ -6,6 +6,7 @@ import { act, modal, ask, fld, readF, toast, optsTreso, champNombre } from '../f
 import { route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { MODES } from '../accounting/chart.js';
+import { dateAcceptee } from '../accounting/dates-view.js';
 import { resteDoc, tiersOf, typeDe } from './documents.js';
 import { traiterPaiement, ouverts, repartir, lot, annulerLot, entreeLot } from './payments.js';
 
@@ -16,7 +17,8 @@ export function reglement(d) {
     + fld('Mode', 'mode', 'Virement', 'select', { opts: MODES }) + fld('Référence du règlement', 'ref', '')
     + fld('Compte de trésorerie', 'b', D().banques[0]?.id, 'select', { opts: optsTreso() }) + '</div>',
   [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: (ov) => {
+    l: 'Enregistrer', p: true, f: async (ov) => {
+      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
       traiterPaiement(d, readF(ov));
       save();
       toast('Règlement enregistré et comptabilisé.');
@@ -65,7 +67,8 @@ export function ecranLot(type) {
     },
     { l: 'Annuler' },
     {
-      l: 'Comptabiliser', p: true, f: (o) => {
+      l: 'Comptabiliser', p: true, f: async (o) => {
+        if (!(await dateAcceptee(o.querySelector('[data-champs] [name=date]')))) return false;
         const champs = readF(o.querySelector('[data-champs]'));
         const rows = [...o.querySelectorAll('[name=aff]')].map((el, i) => ({ d: sesDocs()[i], m: readF(el.closest('td')).aff }))
           .filter((r) => r.m !== 0);

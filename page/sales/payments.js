@@ -5,7 +5,7 @@ import { r2, cents, dh, uid, num, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { post, unpost, dateOuverte, verrouLien, trace } from '../accounting/posting.js';
+import { post, unpost, dateOuverte, verrou, verrouLien, trace } from '../accounting/posting.js';
 import { typeDe, signe, resteDoc, tiersOf } from './documents.js';
 import { tresoCompte, journalDe } from '../treasury/banks.js';
 
@@ -118,7 +118,9 @@ const docsDuLot = (id) => D().docs.filter((d) => (d.paie ?? []).some((p) => p.lo
 export function annulerLot(id) {
   const e = entreeLot(id);
   exige(e, 'Règlement introuvable.');
-  dateOuverte(e.date);
+  // Only the lock: a settlement of a year the books cannot hold (a slip of the keyboard) is
+  // cancelled like any other, and typed again.
+  verrou(e.date);
   verrouLien(e);
   const docs = docsDuLot(id);
   exige(docs.length === e.lignes.length - 1, 'Affectations incomplètes. Vérifiez la sauvegarde.');

@@ -6,6 +6,7 @@ import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, optsTreso, dlist } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { soldeCompte } from '../accounting/ledgers.js';
+import { dateAcceptee } from '../accounting/dates-view.js';
 import { enregistrerBanque, operationTresorerie, dernieresOperations } from './banks.js';
 
 export function editBanque(b) {
@@ -25,7 +26,14 @@ export function operation() {
     + fld('Vers (virement interne)', 'b2', (comptes[1] ?? comptes[0])?.[0], 'select', { opts: comptes })
     + fld('Libellé', 'lib', 'Frais bancaires', 'text', { w: true }) + `</div>${dlist()}`
     + '<p class="muted">Pour un règlement client ou fournisseur, utilisez plutôt Encaisser ou Payer sur la facture.</p>',
-  [{ l: 'Annuler' }, { l: 'Enregistrer', p: true, f: (ov) => { operationTresorerie(readF(ov)); save(); route(); } }]);
+  [{ l: 'Annuler' }, {
+    l: 'Enregistrer', p: true, f: async (ov) => {
+      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
+      operationTresorerie(readF(ov));
+      save();
+      route();
+    },
+  }]);
 }
 
 function vueBanques() {

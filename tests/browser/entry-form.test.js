@@ -239,8 +239,10 @@ test('after a save the message names the entry and says when the period or the f
   const cases = [
     { entry: { lib: 'Frais de tenue', lines }, message: `Écriture OD-${YEAR}-0001 enregistrée.` },
     {
+      // A date of the year before is asked for first; Enter answers on the focused button.
       entry: { date: `${YEAR - 1}-03-05`, lib: 'Frais de tenue', lines },
       keys: 'Control+Enter',
+      confirm: `La date du 05/03/${YEAR - 1} est hors de l'exercice ${YEAR}. L'enregistrer quand même ?`,
       message: `Écriture OD-${YEAR - 1}-0001 enregistrée. Datée du 05/03/${YEAR - 1}, elle est hors de la période affichée (${year}).`,
     },
     {
@@ -260,13 +262,17 @@ test('after a save the message names the entry and says when the period or the f
       message: `Écriture OD-${YEAR}-0004 enregistrée.`,
     },
   ];
-  for (const { setup, entry, keys, message } of cases) {
+  for (const { setup, entry, keys, confirm, message } of cases) {
     await setup?.();
     const dlg = await keyEntry(page, entry);
     if (entry.journal) await dlg.getByLabel('Journal').selectOption(entry.journal);
     await clearToast(page);
     if (keys) await page.keyboard.press(keys);
     else await button(dlg, 'Enregistrer').click();
+    if (confirm) {
+      assert.equal(await dialog(page, 'Confirmation').locator('p').textContent(), confirm);
+      await page.keyboard.press('Enter');
+    }
     await eventually(async () => assert.equal(await dlg.count(), 0));
     assert.equal(await toastText(page), message);
     await eventually(async () => assert.equal(await focusedIs(newButton), true, message));

@@ -80,6 +80,27 @@ test('a payment is found in the last entry of its key, by a line of its amount',
   }
 });
 
+test('an entry or a payment dated in no fiscal year of the company is listed with its date', () => {
+  commerce();
+  const d = valide('facture', 'c1', 1200);
+  const p = payer(d, 100);
+  const e = entreeDe(`pay:${p.id}`);
+  // As an earlier release stored a payment typed 29/12/0026, and entries of damaged stores.
+  p.date = '0026-12-29';
+  D().ecr[D().ecr.indexOf(e)] = { ...e, date: '0026-12-29', num: 'BQ-0026-0001' };
+  const autre = (num, date) => ({ ...e, id: num, num, date, src: '' });
+  D().ecr.push(autre('OD-1999-0001', '1999-12-31'), autre('OD-2000-0001', '2000-01-01'), autre('OD-2031-0001', '2031-12-31'),
+    autre('OD-2032-0001', '2032-01-01'), autre('OD-2026-0098', '2026-02-30'), autre('OD-2026-0099', ''));
+  assert.deepEqual(anomalies(), [
+    { piece: 'BQ-0026-0001', detail: 'Date hors exercice · 29/12/0026' },
+    { piece: 'OD-1999-0001', detail: 'Date hors exercice · 31/12/1999' },
+    { piece: 'OD-2032-0001', detail: 'Date hors exercice · 01/01/2032' },
+    { piece: 'OD-2026-0098', detail: 'Date hors exercice · 30/02/2026' },
+    { piece: 'OD-2026-0099', detail: 'Date hors exercice' },
+    { piece: d.num, detail: 'Date hors exercice · règlement du 29/12/0026' },
+  ]);
+});
+
 test('an empty VAT settlement of an earlier version raises nothing and is listed apart', () => {
   commerce();
   const ancienne = { id: 'tva1', j: 'OD', date: '2025-03-31', num: 'OD-2025-0004', lib: 'Liquidation TVA 2025-03', piece: 'TVA', src: 'tva:2025-03-01', lignes: [] };

@@ -328,11 +328,11 @@ describe('what only the form used to refuse', () => {
   });
 });
 
-test('an entry whose stored date is no date shows in every period of the journal, and can be dated again or deleted', () => {
+test('an entry whose stored date is no date, or of no year the books may hold, shows in every period of the journal, and can be dated again or deleted', () => {
   startEmpty();
   const id = enregistrerEcr(copie());
   const e = entree(id);
-  for (const date of ['', '2026-02-30', '<img src=x>']) {
+  for (const date of ['', '2026-02-30', '<img src=x>', '0026-06-01']) {
     D().ecr[0] = { ...e, date };
     assert.deepEqual(ecrituresJournal({ du: '2030-01-01', au: '2030-12-31', j: '', q: '' }).map((x) => x.id), [id], JSON.stringify(date));
   }

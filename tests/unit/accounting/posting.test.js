@@ -2,11 +2,14 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
-import { post, unpost, verifierLignes, dateOuverte, verrou } from '../../../page/accounting/posting.js';
+import {
+  post, unpost, verifierLignes, dateOuverte, verrou, datePlausible, horsExercice,
+} from '../../../page/accounting/posting.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
 import {
   DEUX_LIGNES, COMPTE_OBLIGATOIRE, MONTANT, UNE_COLONNE, ecart, DATE_INVALIDE, cloture, CLOTURE_2026, DEPOINTEZ, DELETTREZ,
+  anneeImpossible,
 } from '../helpers/messages.js';
 
 // A balanced pair of lines: the amount as debit on one account and as credit on the other.
@@ -64,6 +67,36 @@ describe('dates and the closed-period lock', () => {
       assert.throws(() => dateOuverte(date), { message: DATE_INVALIDE }, String(date));
     }
     for (const date of ['2028-02-29', '2026-01-01', '2026-12-31']) assert.doesNotThrow(() => dateOuverte(date), date);
+  });
+
+  test('a year before 2000 or beyond the fiscal year + 5 is refused, to every source, and nothing is posted', () => {
+    startEmpty();
+    SOC().exercice = 2026;
+    save();
+    const cases = [
+      ['0026-12-29', anneeImpossible('0026')], ['0002-12-29', anneeImpossible('0002')], ['1999-12-31', anneeImpossible('1999')],
+      ['2000-01-01', null], ['2026-12-29', null], ['2031-12-31', null], ['2032-01-01', anneeImpossible('2032')],
+      ['9999-01-01', anneeImpossible('9999')], ['29/12/2026', DATE_INVALIDE], ['2026-12-32', DATE_INVALIDE], ['20261229', DATE_INVALIDE],
+      ['', DATE_INVALIDE], ['+02026-12-29', DATE_INVALIDE],
+    ];
+    for (const [date, message] of cases) {
+      assert.equal(datePlausible(date), message === null, date);
+      for (const src of ['', 'pay:p1', 'an:2027', 'clot:2026']) {
+        if (message) refuse(() => post('BQ', date, 'Règlement', 'FA-1', paire(100, '5141', '3421'), src), message, `${date} ${src}`);
+        else assert.doesNotThrow(() => dateOuverte(date, src), `${date} ${src}`);
+      }
+    }
+    // The bound follows the fiscal year kept.
+    SOC().exercice = 2030;
+    assert.ok(datePlausible('2035-12-31'));
+    assert.throws(() => dateOuverte('2036-01-01'), { message: anneeImpossible('2036', 2035) });
+  });
+
+  test('a date outside the fiscal year shown and the next one is one to confirm', () => {
+    startEmpty();
+    SOC().exercice = 2026;
+    const cases = [['2025-12-31', true], ['2026-01-01', false], ['2027-12-31', false], ['2028-01-01', true], ['0026-12-29', true]];
+    assert.deepEqual(cases.map(([date]) => [date, horsExercice(date)]), cases);
   });
 
   test('a closed year refuses its dates to every source but the closing and the opening of a year', () => {

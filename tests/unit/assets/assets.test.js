@@ -164,6 +164,8 @@ describe('the disposal', () => {
     ];
     for (const [cas, date, prix, resultat, sortie, dotation] of cases) {
       const livres = company(asset());
+      // Each disposal is made in the fiscal year it falls in: 2033 is beyond the years of 2026's.
+      SOC().exercice = Number(date.slice(0, 4));
       assert.deepEqual(ceder('i1', date, prix), resultat, cas);
       assert.deepEqual(lines(entry('ces:i1')[0]).map((l) => l.slice(0, 3)), sortie, cas);
       assert.deepEqual((entry(`dot:${date.slice(0, 4)}`)[0]?.lignes ?? []).map((l) => [l.c, l.d, l.cr]), dotation, cas);

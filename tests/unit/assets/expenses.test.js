@@ -10,7 +10,7 @@ import {
 } from '../../../page/assets/expenses.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
 import { refuse, suivreLivres } from '../helpers/books.js';
-import { CLOTURE_2026, DEPOINTEZ } from '../helpers/messages.js';
+import { CLOTURE_2026, DEPOINTEZ, anneeImpossible } from '../helpers/messages.js';
 
 const SAL = { id: 's1', nom: 'Amina Berrada' };
 const claim = (c = {}) => ({
@@ -61,13 +61,17 @@ describe('the claim record', () => {
       [{ ttc: 0 }, MONTANT_A_SAISIR], [{ ttc: -10 }, MONTANT_A_SAISIR], [{ ttc: 0.004 }, MONTANT_A_SAISIR],
       [{ ttc: 10.005 }, MONTANT_INVALIDE], [{ tva: -1 }, MONTANT_INVALIDE], [{ tva: 1.234 }, MONTANT_INVALIDE],
       [{ tva: 660.01 }, TVA_HORS_MONTANT], [{ ttc: 50, tva: 60 }, TVA_HORS_MONTANT],
-      [{ date: '' }, DATE_INVALIDE], [{ date: '2026-02-30' }, DATE_INVALIDE],
+      [{ date: '' }, DATE_INVALIDE], [{ date: '2026-02-30' }, DATE_INVALIDE], [{ date: '0026-03-12' }, anneeImpossible('0026')],
+      [{ date: '2032-01-01' }, anneeImpossible('2032')],
     ];
     for (const [faux, message] of cases) {
       refuse(() => enregistrerFrais(null, form(faux)), message, `new ${JSON.stringify(faux)}`);
       refuse(() => toutOuRien(() => enregistrerFrais('n1', form(faux))), message, `edit ${JSON.stringify(faux)}`);
     }
     assert.equal(enregistrerFrais('n1', form({ tva: 660 })).tva, 660, 'a VAT equal to the amount is accepted');
+    // A claim an earlier release stored dated 0026 keeps its date through an edit of another field.
+    D().frais[0].date = '0026-03-12';
+    assert.equal(enregistrerFrais('n1', form({ date: '0026-03-12', des: 'Dîner client' })).des, 'Dîner client');
   });
 });
 

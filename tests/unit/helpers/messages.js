@@ -6,6 +6,8 @@ export const MONTANT = 'Montant invalide. Utilisez deux décimales et des montan
 export const UNE_COLONNE = 'Une seule colonne par ligne, débit ou crédit.';
 export const ecart = (texte) => `Écriture déséquilibrée. Écart de ${texte}.`;
 export const DATE_INVALIDE = 'Date invalide.';
+// A date of a year the books cannot hold, the fiscal year being 2026 unless told.
+export const anneeImpossible = (annee, max = 2031) => `Année ${annee} impossible : saisissez une date entre le 01/01/2000 et le 31/12/${max}.`;
 export const cloture = (jour) => `L'exercice est clôturé jusqu'au ${jour} : aucune écriture ne peut y être ajoutée, modifiée ou supprimée.`;
 export const CLOTURE_2026 = cloture('31/12/2026');
 export const DEPOINTEZ = 'Dépointez d’abord cette écriture.';

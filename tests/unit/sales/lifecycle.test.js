@@ -10,7 +10,7 @@ import {
 } from '../../../page/sales/lifecycle.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
-import { CLOTURE_2026, DATE_INVALIDE } from '../helpers/messages.js';
+import { CLOTURE_2026, DATE_INVALIDE, anneeImpossible } from '../helpers/messages.js';
 
 // A company with a client, a supplier, goods and a service.
 function commerce() {
@@ -61,6 +61,20 @@ describe('creating and editing a draft', () => {
     modifierDoc(d, 'recup', '');
     assert.equal(d.recup, null);
     assert.equal(D().docs.at(-1), d);
+  });
+
+  test('a date or a due date of a year the books cannot hold is refused and changes nothing; a due date may be emptied', () => {
+    commerce();
+    const d = nouveauDoc('facture');
+    save();
+    const cases = [
+      ['date', '0026-12-29', anneeImpossible('0026')], ['date', '', DATE_INVALIDE], ['date', '2026-02-30', DATE_INVALIDE],
+      ['ech', '2032-01-15', anneeImpossible('2032')], ['ech', '1999-12-31', anneeImpossible('1999')],
+    ];
+    for (const [champ, valeur, message] of cases) refuse(() => modifierDoc(d, champ, valeur), message, `${champ} ${valeur}`);
+    modifierDoc(d, 'ech', '');
+    modifierDoc(d, 'date', '2025-12-29');
+    assert.deepEqual([d.date, d.ech], ['2025-12-29', '']);
   });
 
   test('lines: a new one, an article that fills it by side, the free line, and removal', () => {

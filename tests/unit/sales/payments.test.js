@@ -9,7 +9,7 @@ import {
 } from '../../../page/sales/payments.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
-import { CLOTURE_2026, DATE_INVALIDE, DEPOINTEZ, DELETTREZ } from '../helpers/messages.js';
+import { CLOTURE_2026, DATE_INVALIDE, DEPOINTEZ, DELETTREZ, anneeImpossible } from '../helpers/messages.js';
 
 function commerce() {
   startEmpty();
@@ -41,6 +41,7 @@ describe('one payment', () => {
   test('the checks come in order, each refusal leaving everything as it was', () => {
     const cases = [
       ['invalid date', (d) => [d, paiement({ date: '2026-04-31' })], DATE_INVALIDE],
+      ['a slip of the keyboard in the year', (d) => [d, paiement({ date: '0026-04-01' })], anneeImpossible('0026')],
       ['closed period', (d) => { SOC().cloture = '2026-12-31'; return [d, paiement()]; }, CLOTURE_2026],
       ['a draft', (d) => [Object.assign(nouveauDoc('facture'), { lignes: d.lignes }), paiement()], 'Facture non validée.'],
       ['a document gone', (d) => { D().docs = []; return [d, paiement()]; }, 'Facture non validée.'],
@@ -214,6 +215,8 @@ describe('grouped settlements', () => {
     for (const [cas, abimer, message] of cases) {
       assert.throws(() => toutOuRien(() => { abimer(); annulerLot(id); }), { message }, cas);
     }
+    // Dated 0026 by an earlier release, it is cancelled all the same, to be typed again.
+    for (const x of [entree(`lot:${id}`), ...D().docs.flatMap((doc) => doc.paie)]) x.date = '0026-04-05';
     annulerLot(id);
     assert.deepEqual([entree(`lot:${id}`), D().docs[0].paie, D().docs[1].paie], [undefined, [], []]);
     assert.deepEqual(D().historique.at(-1), { ...D().historique.at(-1), action: 'Annulation du règlement groupé', detail: `REM-7 · ${a.num}, ${b.num}` });
