@@ -60,17 +60,23 @@ export function lancer(fn, ...args) {
   }
 }
 
-// The browser takes a date typed part by part for complete at each digit of its year (0002, 0020,
-// 0202, 2026): a year under 1000 is still being typed. Its change waits for the next digit, or for
-// the field to be left with that year, which the handler then refuses.
-const anneeEnCours = (el) => ['date', 'month'].includes(el.type) && document.activeElement === el && /^0/.test(el.value);
+// A date typed part by part changes at each key: empty while a part is half typed, then complete
+// at each digit of its year (0002, 0020, 0202, 2026). Empty or with a year under 1000, it is still
+// being typed: its change waits for the next key, or for the field to be left so, where the
+// handler takes it as it is. Between two parts of the date the browser has the focus nowhere for
+// a moment: where it is is read once it has settled.
+const anneeEnCours = (el) => ['date', 'month'].includes(el.type) && (el.value === '' || /^0/.test(el.value));
 
 function attendreSortie(el) {
   const tape = el.value;
-  el.addEventListener('focusout', (ev) => {
+  const lancerInchange = (ev) => {
     const h = H.get(el.getAttribute('data-c'));
     if (h && el.value === tape) lancer(h, el, ev);
-  }, { once: true });
+  };
+  setTimeout(() => {
+    if (document.activeElement === el) el.addEventListener('focusout', lancerInchange, { once: true });
+    else lancerInchange();
+  }, 0);
 }
 
 function dispatch(attr, ev) {

@@ -6,11 +6,10 @@ import { esc, fmt, dh, dfr, num, numSaisi, SAISIE_INVALIDE } from '../frame/valu
 import { S, D, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import {
-  act, ask, table, tag, toast, imprimer, optsTiers, optsSec, dlist, champNombre, options, lancer,
+  act, ask, table, tag, toast, imprimer, optsTiers, optsSec, dlist, champNombre, options,
 } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
-import { datePlausible } from '../accounting/posting.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import { DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art } from './documents.js';
 import {
@@ -40,25 +39,14 @@ function nombre(texte, el, refus = SAISIE_INVALIDE) {
 
 const fige = (verrou) => (verrou ? ' disabled' : '');
 
-// A date of the document changes at each key that completes it, and its year goes through 0002,
-// 0020 and 0202 on the way to 2026: a date the books may hold is taken at once; any other, an
-// empty one included, waits until the field is left to be refused there, but for an empty due
-// date, which is stored. A date outside the fiscal year shown and the next one is stored once
+// A date of the document the books may hold is taken at once, any other refused, but for an empty
+// due date, which is stored. A date outside the fiscal year shown and the next one is stored once
 // the user confirms it; cancelled, the field shows the stored date again.
-async function changerDate(d, champ, el, quitte = false) {
-  // Each change replaces what an earlier one left waiting.
-  if (el.aLaSortie) el.removeEventListener('focusout', el.aLaSortie);
-  el.aLaSortie = null;
+async function changerDate(d, champ, el) {
   const avant = documentDe(d)[champ] ?? '';
   const v = el.value;
   if (v === avant) {
     el.removeAttribute('aria-invalid');
-    return;
-  }
-  if (!datePlausible(v) && !quitte && document.activeElement === el) {
-    // Once the focus has reached where it goes, so that the refusal can bring it back.
-    el.aLaSortie = () => setTimeout(() => lancer(changerDate, d, champ, el, true), 0);
-    el.addEventListener('focusout', el.aLaSortie, { once: true });
     return;
   }
   if (!(champ === 'ech' && v === '') && !(await dateAcceptee(el, { avant }))) {
@@ -67,9 +55,7 @@ async function changerDate(d, champ, el, quitte = false) {
   }
   modifierDoc(d, champ, v);
   save();
-  // The view may have been drawn again while the question was asked.
-  if (el.isConnected) routeEnQuittant(el);
-  else route();
+  route();
 }
 
 // One control of the form, tied to the document field it changes.
