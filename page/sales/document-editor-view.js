@@ -70,10 +70,11 @@ function champs(d, T, verrou) {
     + nouveauTiers + '</div></div>';
 }
 
-// A third party made from the document becomes its third party; the due date stays.
+// A third party made from the document becomes its third party as one chosen in the list does,
+// its term giving the due date: a due date left at the default would no longer follow the date.
 function nouveauTiersPour(d, vente) {
   editTiers(vente ? CLIENT : FOURNISSEUR, undefined, (t) => {
-    documentDe(d).tiers = t.id;
+    modifierDoc(d, 'tiers', t.id);
     save();
     route();
   });

@@ -6,7 +6,7 @@ import { r2, num, uid, today, addDays } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { post, unpost, seq, dateOuverte } from '../accounting/posting.js';
+import { post, unpost, seq, dateOuverte, jourReel } from '../accounting/posting.js';
 import { DT, typeDe, signe, ligneHT, totaux, tiersOf, art } from './documents.js';
 import { ajouterMouvement, BIEN, SERVICE } from '../stock/articles.js';
 
@@ -20,6 +20,14 @@ export const ligneNeuve = () => ({ art: '', des: '', q: 1, pu: 0, rem: 0, tva: 2
 
 // Due date: the document date plus the third party's term, 30 days when it has none.
 export const echeance = (date, t) => addDays(date, num(t?.delai) || 30);
+
+// The due date once the document is dated `date`: it follows the date while it is still the one
+// the previous date and the term gave; a due date set by hand, or cleared, stays.
+export function echeanceSuivante(d, date) {
+  const t = tiersOf(d.tiers);
+  return d.ech === echeance(d.date, t) ? echeance(date, t) : d.ech;
+}
+
 const source = (id) => `doc:${id}`;
 const aBouge = (id) => (D().mvts ?? []).some((m) => m.src === source(id));
 
@@ -66,6 +74,12 @@ export function modifierDoc(ref, champ, valeur) {
   exige(CHAMPS.includes(champ), 'Champ inconnu.');
   modifiable(d, champ);
   if (champ === 'etat') exige((typeDe(d).st ?? []).includes(valeur), 'État inconnu pour ce document.');
+  // A date field reads empty while a part of its date is still being typed: the document keeps
+  // its last whole date, from which its due date goes on following.
+  if (champ === 'date') {
+    if (!jourReel(valeur)) return;
+    d.ech = echeanceSuivante(d, valeur);
+  }
   if (champ === 'recup') d.recup = valeur === '' || valeur === null || valeur === undefined ? null : num(valeur);
   else d[champ] = valeur;
   if (champ === 'tiers') d.ech = echeance(d.date, tiersOf(valeur));

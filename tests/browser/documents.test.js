@@ -25,6 +25,8 @@ const heading = (page) => main(page).locator('h1').textContent();
 const lines = (page) => main(page).locator('tr[data-ligne]');
 const cell = (page, i, label) => field(lines(page).nth(i), label);
 const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
+// The status of a validated document not paid, by its due date and the machine's day.
+const unpaid = (ech) => (ech < today() ? 'En retard' : 'À payer');
 // The control that has the focus, by its label, with its line's number in the lines.
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
@@ -160,6 +162,7 @@ test('an invoice keyed from its list is validated under its final number, then l
   assert.equal(await field(main(page), 'Échéance').inputValue(), addDays(today(), 60), 'the client gives its term');
   await changeDate(field(main(page), 'Date'), `${YEAR}-03-10`);
   await eventually(async () => assert.equal((await books(page)).docs[0].date, `${YEAR}-03-10`));
+  assert.equal(await field(main(page), 'Échéance').inputValue(), `${YEAR}-05-09`, 'the due date follows the date');
 
   // One article by its reference, one line typed by hand.
   await button(main(page), '+ Ajouter une ligne').click();
@@ -186,13 +189,13 @@ test('an invoice keyed from its list is validated under its final number, then l
 
   assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
   await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
-  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer');
+  assert.equal(await subtitleOf(page), `Client : Atlas Conseil · ${unpaid(`${YEAR}-05-09`)}`);
   for (const name of ['Valider', 'Supprimer', '+ Ajouter une ligne']) assert.equal(await button(main(page), name).count(), 0, name);
   assert.equal(await main(page).getByRole('button', { name: 'Supprimer la ligne' }).count(), 0);
   assert.deepEqual(await unlocked(page), ['ech', 'notes']);
   const [invoice] = (await books(page)).docs;
   assert.deepEqual({ ...invoice, id: typeof invoice.id }, {
-    id: 'string', type: 'facture', num: `FA-${YEAR}-0001`, date: `${YEAR}-03-10`, ech: addDays(today(), 60), tiers: 'c1',
+    id: 'string', type: 'facture', num: `FA-${YEAR}-0001`, date: `${YEAR}-03-10`, ech: `${YEAR}-05-09`, tiers: 'c1',
     lignes: [
       { art: 'a1', des: 'Câble 2,5 mm²', q: 12, pu: 6.5, rem: 0, tva: 20, cpt: '' },
       { art: '', des: 'Forfait pose et raccordement', q: 1, pu: 1500, rem: 0, tva: 10, cpt: '' },
@@ -309,7 +312,8 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   await change(recup, '100');
 
   assert.equal(await press(page, 'Valider'), `Facture fournisseur validé(e) : FF-${YEAR}-0001`);
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Cartonnerie du Sud · À payer'));
+  await eventually(async () => assert.equal(await subtitleOf(page), `Fournisseur : Cartonnerie du Sud · ${unpaid(`${YEAR}-06-11`)}`));
+  assert.equal((await books(page)).docs[0].ech, `${YEAR}-06-11`, 'the supplier made from the document gives its term, and the due date follows the date');
   assert.deepEqual(await totals(page), [[
     ['Total HT', '320,00'], ['TVA 20% sur 320,00', '64,00'], ['Total TTC', '384,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '384,00'],
   ], 'Arrêté(e) à la somme de : Trois cent quatre-vingt-quatre dirhams.']);
@@ -434,7 +438,7 @@ test('a credit note made from an invoice is validated and refunded: the client i
   await field(main(page), 'Date').focus();
   await typeDate(page, `${YEAR}-06-15`);
   assert.equal(await press(page, 'Valider'), `Avoir client validé(e) : AV-${YEAR}-0001`);
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer'));
+  await eventually(async () => assert.equal(await subtitleOf(page), `Client : Atlas Conseil · ${unpaid(`${YEAR}-08-14`)}`));
   assert.deepEqual((await totals(page))[0].slice(-3), [['Total TTC', '39,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '39,00']]);
 
   await button(main(page), 'Encaisser').click();
@@ -600,6 +604,45 @@ test('keys typed at once after Tab, before the editor is drawn again, reach the 
       assert.deepEqual([line.des, line.q, await cell(page, 0, 'Qté').inputValue(), await focused(page)], [`Pose ${i}`, 10 * i + 0.5, `${10 * i},5`, '1 PU HT']);
     });
   }
+  assert.deepEqual(faults(page), []);
+});
+
+// --- The due date and the document last opened ---------------------------------------------------
+
+test('the due date follows the date typed after the client, with the keys that come straight after it; a due date typed by hand stays', async (t) => {
+  const page = await openList(t, shop(), 'factures');
+  await createFrom(page, 'Nouveau : facture');
+  const due = field(main(page), 'Échéance');
+  // The client chosen, then at once a click in the date and a December date typed; Tab goes on
+  // to the payment reference, typed at once too.
+  await listBox(main(page), 'Client').selectOption({ label: 'Atlas Conseil' });
+  await field(main(page), 'Date').click({ position: { x: 6, y: 8 } });
+  await typeDate(page, `${YEAR}-12-10`);
+  // Tab goes through the parts of a date field before it leaves it.
+  for (const next of ['Échéance', 'Section analytique', 'Mode de paiement prévu', 'Référence de paiement']) {
+    const from = await focused(page);
+    for (let i = 0; i < 8 && (await focused(page)) === from; i++) await page.keyboard.press('Tab');
+    assert.equal(await focused(page), next);
+  }
+  await page.keyboard.type('VIR-1210');
+  await page.keyboard.press('Tab');
+  await eventually(async () => {
+    const [d] = (await books(page)).docs;
+    assert.deepEqual([d.date, d.ech, d.refPaiement], [`${YEAR}-12-10`, `${YEAR + 1}-02-08`, 'VIR-1210']);
+    assert.deepEqual([await due.inputValue(), await field(main(page), 'Référence de paiement').inputValue()], [`${YEAR + 1}-02-08`, 'VIR-1210']);
+  });
+
+  // Typed by hand, the due date no longer moves with the date.
+  await changeDate(due, `${YEAR + 1}-03-31`);
+  await changeDate(field(main(page), 'Date'), `${YEAR}-12-15`);
+  await eventually(async () => assert.deepEqual([(await books(page)).docs[0].date, await field(main(page), 'Date').inputValue()], [`${YEAR}-12-15`, `${YEAR}-12-15`]));
+  assert.deepEqual([(await books(page)).docs[0].ech, await due.inputValue()], [`${YEAR + 1}-03-31`, `${YEAR + 1}-03-31`]);
+
+  // Chosen again, the client sets it from the date, and it follows the date once more.
+  await listBox(main(page), 'Client').selectOption({ label: 'Rif Services' });
+  await eventually(async () => assert.equal(await due.inputValue(), `${YEAR + 1}-01-14`));
+  await changeDate(field(main(page), 'Date'), `${YEAR}-12-01`);
+  await eventually(async () => assert.deepEqual([(await books(page)).docs[0].ech, await due.inputValue()], [`${YEAR}-12-31`, `${YEAR}-12-31`]));
   assert.deepEqual(faults(page), []);
 });
 
