@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { launch, open, reloadWith, KEY, stored, storedState, eventually, dialog, toastText, clearToast } from './harness.js';
+import { openView } from './steps.js';
 import { company, companyOf, button, rowsOf, footOf, subtitleOf, faults } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 
@@ -187,4 +188,43 @@ test('an amount below zero or a probability above 100 % is refused on its field;
   assert.deepEqual(companyOf(await storedState(page)).opp.map((o) => [o.titre, o.montant, o.proba]),
     [['Trop sûr', 10000, 90], ['Perte', -4000, 50], ['Formation', 5000, 40]]);
   assert.deepEqual(faults(page, ['négatif', 'probabilité']), []);
+});
+
+test('a client with an opportunity cannot be deleted, and the refusal names it; once the opportunity is gone, it can', async (t) => {
+  const page = await onDay(t, 'crm', pipeline());
+  await button(main(page), 'Nouvelle opportunité').click();
+  const dlg = dialog(page, 'Nouvelle opportunité');
+  await typeField(dlg, 'Affaire', 'Pose d’antennes');
+  await dlg.getByLabel('Client').focus();
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await typeField(dlg, 'Montant estimé HT', '8 000');
+  await button(dlg, 'Enregistrer').click();
+  await eventually(async () => assert.equal(companyOf(await storedState(page)).opp.at(-1).tiers, 'c2'));
+
+  await openView(page, 'Clients');
+  const refused = async (nom, message) => {
+    await main(page).getByRole('row').filter({ hasText: nom }).click();
+    const card = dialog(page, `client : ${nom}`);
+    const before = await stored(page);
+    await clearToast(page);
+    await button(card, 'Supprimer').click();
+    assert.equal(await toastText(page), message);
+    assert.equal(await dialog(page, 'Confirmation').count(), 0, 'refused before the question');
+    assert.equal(await stored(page), before);
+    await button(card, 'Annuler').click();
+  };
+  await refused('Atlas Conseil', 'Ce tiers a des opportunités (« Pose d’antennes ») : il ne peut pas être supprimé.');
+  await refused('Rif Services', 'Ce tiers a des opportunités (« Trop sûr ») : il ne peut pas être supprimé.');
+
+  await openView(page, 'Opportunités (CRM)');
+  await column(page, 'Prospect').getByRole('button', { name: /^Pose d’antennes/ }).click();
+  await button(dialog(page, 'Pose d’antennes'), 'Supprimer').click();
+  await eventually(async () => assert.equal(await column(page, 'Prospect').getByRole('button').count(), 0));
+  await openView(page, 'Clients');
+  await main(page).getByRole('row').filter({ hasText: 'Atlas Conseil' }).click();
+  await button(dialog(page, 'client : Atlas Conseil'), 'Supprimer').click();
+  await button(dialog(page, 'Confirmation'), 'Supprimer').click();
+  await eventually(async () => assert.deepEqual(companyOf(await storedState(page)).tiers.map((x) => x.nom), ['Rif Services']));
+  assert.deepEqual(faults(page, ['opportunités']), []);
 });
