@@ -646,6 +646,49 @@ test('the due date follows the date typed after the client, with the keys that c
   assert.deepEqual(faults(page), []);
 });
 
+test('a reload shows the document last opened, whether from its list, the search, a link or as a successor', async (t) => {
+  const state = shop(() => {
+    doc('facture', { date: `${YEAR}-02-10`, lignes: [{ pu: 100 }] });
+    doc('facture', { tiers: 'c2', date: `${YEAR}-02-12`, lignes: [{ pu: 200 }] });
+  });
+  const page = await openList(t, state, 'factures');
+  const [first, second] = companyOf(JSON.parse(state)).docs;
+  const reloaded = async (number, id) => {
+    await page.reload();
+    await eventually(async () => assert.equal(await heading(page), number));
+    assert.equal((await storedState(page)).prefs.lastDoc, id);
+  };
+
+  await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  await reloaded(`Facture FA-${YEAR}-0001`, first.id);
+
+  // Found by the search typed in the top bar, then its notes typed at once.
+  await page.getByRole('searchbox', { name: 'Rechercher' }).click();
+  await page.keyboard.type(`FA-${YEAR}-0002`);
+  await page.keyboard.press('Enter');
+  await dialog(page, `Résultats pour « fa-${YEAR}-0002 »`).getByRole('button', { name: /^Facture · FA-/ }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+  await field(main(page), 'Notes (imprimées)').click();
+  await page.keyboard.type('Relancé le 15.');
+  await page.keyboard.press('Tab');
+  await eventually(async () => assert.equal((await books(page)).docs[1].notes, 'Relancé le 15.'));
+  await reloaded(`Facture FA-${YEAR}-0002`, second.id);
+  // Its label now reads with its text: the notes are found by their key.
+  assert.equal(await main(page).locator('[data-f="notes"]').inputValue(), 'Relancé le 15.');
+
+  // A successor made from it, then its origin through the link.
+  await createFrom(page, 'Créer : avoir client');
+  await eventually(async () => assert.match(await heading(page), /^Avoir client Brouillon/));
+  const credit = (await books(page)).docs[2];
+  await reloaded(`Avoir client ${credit.num}`, credit.id);
+  await main(page).getByRole('link', { name: `Facture FA-${YEAR}-0002` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+  await reloaded(`Facture FA-${YEAR}-0002`, second.id);
+  assert.equal(await page.locator('#saveSt').textContent(), '');
+  assert.deepEqual(faults(page), []);
+});
+
 // --- The lists ------------------------------------------------------------------------------------
 
 // Invoices of two years in every payment status, quotes in their states (the only document of
