@@ -1009,8 +1009,8 @@ test('the print preview shows the company, the client, the lines, the totals and
     'Câble 2,5 mm²\t12,00\t6,50\t\t20%\t78,00',
     'Pose <i>urgente</i>\t1,00\t1 500,00\t10%\t10%\t1 350,00',
     'Remise globale', '5%', 'Total HT', '1 356,60', 'TVA 20%', '14,82', 'TVA 10%', '128,25', 'Total TTC', '1 499,67 DH',
+    'Règlements reçus', `20/03/${YEAR} · Virement · 500,00 DH`, 'Reste dû : 999,67 DH',
     'Règlement prévu · Virement VIR-<i>1</i>',
-    `20/03/${YEAR} · Virement · 500,00 DH`,
     'Arrêté(e) le présent document à la somme de : Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes.',
     'Livraison <img src=x> sur chantier.', 'Merci.',
     'Règlement par virement : Banque <script>document.title = 1</script>Populaire · RIB 181 780 21211 1234567890 12',
@@ -1019,7 +1019,7 @@ test('the print preview shows the company, the client, the lines, the totals and
   ]);
   assert.equal(await zone.locator('i, img, script').count(), 0, 'no markup of the stored texts');
   assert.deepEqual(await zone.locator('b').allTextContents(),
-    ['Négoce <i>du Nord</i>', `FA-${YEAR}-0001`, 'Client <i>pressé</i>', 'Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes']);
+    ['Négoce <i>du Nord</i>', `FA-${YEAR}-0001`, 'Client <i>pressé</i>', '999,67 DH', 'Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes']);
   await button(page.locator('.ovp'), 'Fermer').click();
   await closed(page.locator('.ovp'));
 
@@ -1042,5 +1042,35 @@ test('the print preview shows the company, the client, the lines, the totals and
     await button(page.locator('.ovp'), 'Fermer').click();
     await closed(page.locator('.ovp'));
   }
+  assert.deepEqual(faults(page), []);
+});
+
+test('a part-paid invoice prints its payments received and what is still due; paid in full, its payments alone; a supplier invoice the payments made', async (t) => {
+  const state = shop(() => {
+    doc('facture', { date: `${YEAR}-03-10`, lignes: [{ pu: 1000 }] });
+    doc('factf', { tiers: 'f1', date: `${YEAR}-03-01`, ref: 'F-12', recup: 100, lignes: [{ des: 'Cartons', pu: 300 }] });
+  });
+  const page = await openList(t, state, 'factures');
+  const printed = async () => {
+    await button(main(page), 'Aperçu et impression').click();
+    const zone = page.locator('.ovp .zone');
+    const text = (await zone.innerText()).split('\n').filter((l) => l.trim());
+    await button(page.locator('.ovp'), 'Fermer').click();
+    await closed(page.locator('.ovp'));
+    return text.slice(text.indexOf('Total TTC') + 2, text.findIndex((l) => l.startsWith('Arrêté(e)')));
+  };
+  await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  assert.deepEqual(await printed(), [], 'no payment yet');
+  await pay(page, { amount: '450', date: `${YEAR}-03-20` });
+  assert.deepEqual(await printed(), ['Règlements reçus', `20/03/${YEAR} · Virement · 450,00 DH`, 'Reste dû : 750,00 DH']);
+  await pay(page, { date: `${YEAR}-04-02` });
+  assert.deepEqual(await printed(), ['Règlements reçus', `20/03/${YEAR} · Virement · 450,00 DH`, `02/04/${YEAR} · Virement · 750,00 DH`]);
+
+  await page.evaluate(() => { location.hash = 'facturesf'; });
+  await main(page).getByRole('row').filter({ hasText: `FF-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture fournisseur FF-${YEAR}-0001`));
+  await pay(page, { amount: '100,5', date: `${YEAR}-03-15` });
+  assert.deepEqual(await printed(), ['Règlements effectués', `15/03/${YEAR} · Virement · 100,50 DH`, 'Reste dû : 259,50 DH']);
   assert.deepEqual(faults(page), []);
 });
