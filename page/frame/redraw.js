@@ -40,11 +40,9 @@ const ETIQUETTE = 'data-l';
 const garderAttribut = (nom, el, quoi) => !(quoi === 'remove' && nom === ETIQUETTE);
 
 // An element kept as it is but for its attributes (its handlers' keys change at every draw).
-function prendreAttributs(ancien, neuf, sauf = '') {
-  for (const a of [...ancien.attributes]) {
-    if (a.name !== sauf && a.name !== ETIQUETTE && !neuf.hasAttribute(a.name)) ancien.removeAttribute(a.name);
-  }
-  for (const a of neuf.attributes) if (a.name !== sauf && ancien.getAttribute(a.name) !== a.value) ancien.setAttribute(a.name, a.value);
+function prendreAttributs(ancien, neuf) {
+  for (const a of [...ancien.attributes]) if (a.name !== ETIQUETTE && !neuf.hasAttribute(a.name)) ancien.removeAttribute(a.name);
+  for (const a of neuf.attributes) if (ancien.getAttribute(a.name) !== a.value) ancien.setAttribute(a.name, a.value);
   return false;
 }
 
@@ -57,17 +55,23 @@ function montrerEnPartant(el, valeur) {
   }, { once: true });
 }
 
-const SAISIES = ['INPUT', 'TEXTAREA', 'SELECT'];
 let foyer = null;
 
-// The field being typed in keeps its value, and a list its options, whatever the markup says: they
-// are what the user is entering. A file field is emptied: the file it held has been read. A block
-// of rows still to come (`data-differe`) keeps the rows it already shows until its new rows are
-// drawn.
+// The focused field holds what the user is entering when it no longer holds what the view drew
+// (its default value). A list is drawn as the view says: it changes at each choice.
+const enSaisie = (el) => el === foyer && (el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && !['checkbox', 'radio', 'file'].includes(el.type)))
+  && el.value !== el.defaultValue;
+
+// The field being typed in keeps its value whatever the markup says: it is what the user is
+// entering; only what the view draws there (its default value) follows the markup. A file field
+// is emptied: the file it held has been read. A block of rows still to come (`data-differe`) keeps
+// the rows it already shows until its new rows are drawn.
 function garder(ancien, neuf) {
-  if (ancien === foyer && SAISIES.includes(ancien.tagName)) {
+  if (enSaisie(ancien)) {
     if (ancien.value !== neuf.value) montrerEnPartant(ancien, neuf.value);
-    return prendreAttributs(ancien, neuf, 'value');
+    prendreAttributs(ancien, neuf);
+    ancien.defaultValue = neuf.value;
+    return false;
   }
   if (ancien.type === 'file' && ancien.tagName === 'INPUT') ancien.value = '';
   if (neuf.nodeType === 1 && neuf.hasAttribute('data-differe') && ancien.firstChild) return prendreAttributs(ancien, neuf);

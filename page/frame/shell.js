@@ -15,7 +15,8 @@ import { recherche } from './search.js';
 import { morpher, remplacer } from './redraw.js';
 
 // Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
-// printed pages name it }.
+// printed pages name it, garder: (arg) → whether the view, opened on this record, has just
+// noted it in S.prefs to show it again after a reload }.
 export const V = {};
 
 export const NAV = [
@@ -36,8 +37,11 @@ export let cur = 'tableau';
 let arg;
 let construit = false;
 
+// Every way of opening a view on a record comes here, so the record it keeps is stored at once.
+// Opening changes no data: a save refused here is only reported in the top bar.
 export function go(v, a) {
   arg = a;
+  if (a !== undefined && V[v]?.garder?.(a)) save(true);
   if (location.hash !== '#' + v) location.hash = v;
   else route();
 }

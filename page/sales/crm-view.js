@@ -1,13 +1,26 @@
 // The sales pipeline: a board of the six stages, and the dialog of an opportunity from which
 // a quote is made.
 
-import { esc, fmt, dh, dfr, num } from '../frame/values.js';
+import { esc, fmt, dh, dfr } from '../frame/values.js';
 import { save } from '../frame/state.js';
 import { act, modal, fld, readF, optsTiers } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { tiersOf } from './documents.js';
 import { CLIENT } from './tiers.js';
-import { ETAPES, oppNeuve, previsionPonderee, colonnes, enregistrerOpp, supprimerOpp, devisDepuisOpp } from './crm.js';
+import {
+  ETAPES, oppNeuve, previsionPonderee, colonnes, enregistrerOpp, supprimerOpp, devisDepuisOpp, refusOpp, montantOpp, probaOpp,
+} from './crm.js';
+
+// The dialog's fields; the one that cannot be saved is marked and takes the focus.
+function lireOpp(form) {
+  const champs = readF(form);
+  const refus = refusOpp(champs);
+  for (const el of form.querySelectorAll('[name]')) el.removeAttribute('aria-invalid');
+  const el = refus && form.querySelector(`[name="${refus.champ}"]`);
+  el?.setAttribute('aria-invalid', 'true');
+  el?.focus();
+  return champs;
+}
 
 export function editOpp(o) {
   const v = o ?? oppNeuve();
@@ -22,7 +35,7 @@ export function editOpp(o) {
     + '</div>';
   const boutons = [
     { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerOpp(o, readF(ov.querySelector('.form'))); save(); route(); } },
+    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerOpp(o, lireOpp(ov.querySelector('.form'))); save(); route(); } },
   ];
   if (o) {
     boutons.unshift(
@@ -37,7 +50,7 @@ function carteOpp(o) {
   const client = o.tiers ? tiersOf(o.tiers).nom : '';
   return `<div class="o" role="button" tabindex="0" data-a="${act(() => editOpp(o))}"><b>${esc(o.titre)}</b>`
     + (client ? `<div>${esc(client)}</div>` : '')
-    + `<div>${esc(`${dh(o.montant)} · ${String(num(o.proba)).replace('.', ',')}%`)}</div>`
+    + `<div>${esc(`${dh(montantOpp(o))} · ${String(probaOpp(o)).replace('.', ',')}%`)}</div>`
     + `<div class="muted">${esc(dfr(o.date))}</div></div>`;
 }
 

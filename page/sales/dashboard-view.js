@@ -8,6 +8,7 @@ import { editArticle } from '../stock/articles-view.js';
 import { tiersOf } from './documents.js';
 import { creer } from './document-lists-view.js';
 import { tableauDeBord } from './dashboard.js';
+import { montantOpp } from './crm.js';
 
 const bouton = (l, fn, cls = '') => `<button type="button"${cls ? ` class="${cls}"` : ''} data-a="${act(fn)}">${esc(l)}</button>`;
 const carte = (titre, contenu) => `<div class="card"><h3>${esc(titre)}</h3>${contenu}</div>`;
@@ -79,7 +80,7 @@ const stock = (liste) => carte('Stock à réapprovisionner', table([
 
 const affaires = (liste) => carte('Opportunités en cours', table([
   { l: 'Affaire', k: 'titre' }, { l: 'Client', f: (o) => tiersOf(o.tiers).nom }, { l: 'Étape', h: (o) => tag(o.etape) },
-  { l: 'Montant', n: 1, f: (o) => fmt(o.montant) },
+  { l: 'Montant', n: 1, f: (o) => fmt(montantOpp(o)) },
 ], liste, { click: () => go('crm'), empty: 'Aucune affaire en cours.' }));
 
 function vueTableau() {

@@ -90,10 +90,11 @@ function champs(d, T, verrou) {
     + nouveauTiers + '</div></div>';
 }
 
-// A third party made from the document becomes its third party; the due date stays.
+// A third party made from the document becomes its third party as one chosen in the list does,
+// its term giving the due date: a due date left at the default would no longer follow the date.
 function nouveauTiersPour(d, vente) {
   editTiers(vente ? CLIENT : FOURNISSEUR, undefined, (t) => {
-    documentDe(d).tiers = t.id;
+    modifierDoc(d, 'tiers', t.id);
     save();
     route();
   });
@@ -192,7 +193,7 @@ const lien = (x) => `<a href="#doc" data-a="${act(() => go('doc', x.id))}">${esc
 
 function suite(d, T) {
   const boutons = T.next.length
-    ? T.next.map((type) => `<button type="button" data-a="${act(() => { const n = transformer(d, type); S.prefs.lastDoc = n.id; save(); go('doc', n.id); })}">Créer : ${esc(DT[type].l.toLowerCase())}</button>`).join(' ')
+    ? T.next.map((type) => `<button type="button" data-a="${act(() => { const n = transformer(d, type); save(); go('doc', n.id); })}">Créer : ${esc(DT[type].l.toLowerCase())}</button>`).join(' ')
     : '<span class="muted">Pas de suite pour ce type de document.</span>';
   const origine = (D().docs ?? []).find((x) => x.id === d.orig);
   const lies = (D().docs ?? []).filter((x) => x.orig === d.id);
@@ -227,8 +228,6 @@ function boutonsTete(d, T, verrou) {
 function vueDoc(id) {
   const d = (D().docs ?? []).find((x) => x.id === (id ?? S.prefs.lastDoc));
   if (!d || !typeDe(d)) return V.factures.r();
-  // Kept in memory; the next save stores it.
-  S.prefs.lastDoc = d.id;
   const T = typeDe(d);
   const verrou = estVerrouille(d);
   const nom = d.tiers ? esc(tiersOf(d.tiers).nom) : 'à choisir';
@@ -236,4 +235,11 @@ function vueDoc(id) {
     + champs(d, T, verrou) + lignes(d, T, verrou) + blocTotaux(d, T) + reglements(d) + suite(d, T);
 }
 
-V.doc = { t: 'Document', r: vueDoc };
+// The document opened is the one a reload shows again.
+function garder(id) {
+  if (S.prefs.lastDoc === id) return false;
+  S.prefs.lastDoc = id;
+  return true;
+}
+
+V.doc = { t: 'Document', r: vueDoc, garder };

@@ -28,11 +28,9 @@ function lignes(type) {
     .map((d) => ({ d, t: totaux(d), nom: tiersOf(d.tiers).nom, reste: resteDoc(d), statut: statutDoc(d) }));
 }
 
-// A new document of the type, stored and opened in the editor; stored as the last document
-// too, so that the page opened again shows it.
+// A new document of the type, stored and opened in the editor.
 export function creer(type, base) {
   const d = nouveauDoc(type, base);
-  S.prefs.lastDoc = d.id;
   save();
   go('doc', d.id);
 }

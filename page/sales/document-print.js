@@ -3,7 +3,7 @@
 import { esc, fmt, dh, dfr, num } from '../frame/values.js';
 import { SOC } from '../frame/state.js';
 import { logoValide } from '../frame/settings.js';
-import { typeDe, ligneHT, totaux, lettres, tiersOf } from './documents.js';
+import { typeDe, signe, ligneHT, totaux, resteDoc, lettres, tiersOf } from './documents.js';
 
 const ligne = (texte) => (texte ? `<div>${texte}</div>` : '');
 // A rate or a discount as the document's reader writes it: 2,5%.
@@ -43,6 +43,21 @@ function totauxDoc(tot) {
     + '</div>';
 }
 
+// The payments under their heading, then, while something is still due, what is left, so that
+// the copy says what is still owed; a document paid in full shows its payments alone. Money the
+// company received (a sale, a supplier's refund) is "reçus", money it paid out "effectués".
+// They stand beside the totals, in the room the totals leave on their left.
+function reglementsDoc(d, T) {
+  const paie = Array.isArray(d.paie) ? d.paie : [];
+  if (!paie.length) return '';
+  const recus = (T.s === 'V') === (signe(d) > 0);
+  const reste = resteDoc(d);
+  return `<div class="regl"><h3>${recus ? 'Règlements reçus' : 'Règlements effectués'}</h3>`
+    + paie.map((p) => ligne([dfr(p.date), p.mode, p.ref, dh(num(p.m))].filter(Boolean).map(esc).join(' · '))).join('')
+    + (reste > 0.005 ? `<div class="reste">Reste dû : <b>${esc(dh(reste))}</b></div>` : '')
+    + '</div>';
+}
+
 function pied(soc) {
   // An identifier the company has not filled in is left out rather than printed bare.
   const champs = [['ICE', soc.ice], ['IF', soc.if_], ['RC', soc.rc], ['Patente', soc.patente], ['CNSS', soc.cnss]]
@@ -56,15 +71,14 @@ export function docHTML(d) {
   const soc = SOC();
   const tot = totaux(d);
   const vente = T.s === 'V';
-  const paiements = (d.paie ?? []).map((p) => ligne([dfr(p.date), p.mode, p.ref, dh(num(p.m))].filter(Boolean).map(esc).join(' · '))).join('');
   const prevu = [d.modePrevu, d.refPaiement].filter(Boolean).map(esc).join(' ');
   const virement = vente && soc.rib && (!d.modePrevu || d.modePrevu === 'Virement')
     ? ligne(`Règlement par virement : ${esc(soc.banque ?? '')} · RIB ${esc(soc.rib)}`) : '';
   return '<div class="doc">'
-    + entete(d, T, t, soc) + lignesDoc(d) + totauxDoc(tot)
+    + entete(d, T, t, soc) + lignesDoc(d)
+    + `<div class="bas">${totauxDoc(tot)}${reglementsDoc(d, T)}</div>`
     + (d.motifTVA ? ligne(`TVA · ${esc(d.motifTVA)}`) : '')
     + (prevu ? ligne(`Règlement prévu · ${prevu}`) : '')
-    + paiements
     + `<p>Arrêté(e) le présent document à la somme de : <b>${esc(lettres(tot.ttc))}</b>.</p>`
     + (d.notes ? `<p class="notes">${esc(d.notes)}</p>` : '')
     + virement

@@ -110,8 +110,10 @@ function enLettres(n) {
 
 const nombreEnLettres = (n) => (n === 0 ? 'zéro' : enLettres(n));
 
+// A negative amount is written as its opposite: it is rounded once its sign is dropped, so that
+// half a centime goes up on both sides.
 export function lettres(n) {
-  const v = Math.abs(r2(num(n)));
+  const v = r2(Math.abs(num(n)));
   let e = Math.floor(v);
   let c = Math.round((v - e) * 100);
   if (c === 100) {

@@ -20,6 +20,14 @@ export const ligneNeuve = () => ({ art: '', des: '', q: 1, pu: 0, rem: 0, tva: 2
 
 // Due date: the document date plus the third party's term, 30 days when it has none.
 export const echeance = (date, t) => addDays(date, num(t?.delai) || 30);
+
+// The due date once the document is dated `date`: it follows the date while it is still the one
+// the previous date and the term gave; a due date set by hand, or cleared, stays.
+export function echeanceSuivante(d, date) {
+  const t = tiersOf(d.tiers);
+  return d.ech === echeance(d.date, t) ? echeance(date, t) : d.ech;
+}
+
 const source = (id) => `doc:${id}`;
 const aBouge = (id) => (D().mvts ?? []).some((m) => m.src === source(id));
 
@@ -68,6 +76,7 @@ export function modifierDoc(ref, champ, valeur) {
   if (champ === 'etat') exige((typeDe(d).st ?? []).includes(valeur), 'État inconnu pour ce document.');
   // A document has a date; its due date may be left empty.
   if (champ === 'date' || (champ === 'ech' && valeur !== '')) exigeDatePlausible(valeur);
+  if (champ === 'date') d.ech = echeanceSuivante(d, valeur);
   if (champ === 'recup') d.recup = valeur === '' || valeur === null || valeur === undefined ? null : num(valeur);
   else d[champ] = valeur;
   if (champ === 'tiers') d.ech = echeance(d.date, tiersOf(valeur));

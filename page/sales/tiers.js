@@ -6,6 +6,7 @@ import { D, SOC, exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { DT, typeDe, signe, totaux, resteDoc } from './documents.js';
+import { opportunites } from './crm.js';
 
 export const CLIENT = 'Client';
 export const FOURNISSEUR = 'Fournisseur';
@@ -46,8 +47,14 @@ export function enregistrerTiers(t, type, champs) {
 
 const documentsDe = (t) => (D().docs ?? []).filter((d) => d.tiers === t.id);
 
-// A third party with documents stays.
-export const verifierSuppressionTiers = (ref) => exige(!documentsDe(tiersDe(ref)).length, 'Ce tiers a des documents : il ne peut pas être supprimé.');
+// A third party that documents or opportunities refer to stays; the opportunities are named, so
+// that the user finds them on the board.
+export function verifierSuppressionTiers(ref) {
+  const t = tiersDe(ref);
+  exige(!documentsDe(t).length, 'Ce tiers a des documents : il ne peut pas être supprimé.');
+  const affaires = opportunites().filter((o) => o?.tiers === t.id).map((o) => `« ${String(o.titre ?? '')} »`);
+  exige(!affaires.length, `Ce tiers a des opportunités (${affaires.join(', ')}) : il ne peut pas être supprimé.`);
+}
 
 export function supprimerTiers(ref) {
   verifierSuppressionTiers(ref);

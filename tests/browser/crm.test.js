@@ -7,8 +7,9 @@ import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { launch, open, reloadWith, KEY, storedState, eventually, dialog, toastText } from './harness.js';
-import { company, companyOf, button, rowsOf, footOf, subtitleOf } from './books-helpers.js';
+import { launch, open, reloadWith, KEY, stored, storedState, eventually, dialog, toastText, clearToast } from './harness.js';
+import { openView } from './steps.js';
+import { company, companyOf, button, rowsOf, footOf, subtitleOf, faults } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 
 let browser;
@@ -31,12 +32,12 @@ const state = () => company((d, soc) => {
   invoice('2026-05-01', '2026-05-15', 500);
 });
 
-async function onDay(t, hash) {
+async function onDay(t, hash, etat = state()) {
   const ctx = await browser.newContext({ viewport: { width: 1280, height: 900 } });
   t.after(() => ctx.close());
   await ctx.clock.setFixedTime(new Date('2026-05-15T10:00:00'));
   const page = await open(browser, { context: ctx });
-  await reloadWith(page, { [KEY]: state() });
+  await reloadWith(page, { [KEY]: etat });
   await page.evaluate((h) => { location.hash = h; }, hash);
   await eventually(async () => assert.match(await page.title(), /^(Opportunités \(CRM\)|Relances) · /));
   return page;
@@ -121,4 +122,109 @@ test('the aged balance and the invoices to remind; a second-level letter printed
   assert.ok(!/Lettre de relance|Balance âgée|Fermer/.test(text), 'only the letter is printed');
   if (process.env.SHOTS) execFileSync('pdftoppm', ['-png', '-r', '60', file, join(process.env.SHOTS, 'relance-niveau-2')]);
   assert.deepEqual(page.problems, []);
+});
+
+// Two clients without documents; one opportunity stored with a probability above 100 %, one with
+// an amount below zero.
+const pipeline = () => company((d) => {
+  d.tiers.push(
+    { id: 'c1', type: 'Client', code: 'C001', nom: 'Rif Services', compte: '3421' },
+    { id: 'c2', type: 'Client', code: 'C002', nom: 'Atlas Conseil', compte: '3421' },
+  );
+  d.opp.push(
+    { id: 'o1', tiers: 'c1', titre: 'Trop sûr', montant: 10000, etape: 'Qualifié', proba: 250, date: '2026-06-30', notes: '' },
+    { id: 'o2', tiers: '', titre: 'Perte', montant: -4000, etape: 'Négociation', proba: 50, date: '2026-06-30', notes: '' },
+  );
+});
+
+const invalid = (dlg, label) => dlg.getByLabel(label, { exact: true }).getAttribute('aria-invalid');
+const hasFocus = (dlg, label) => dlg.getByLabel(label, { exact: true }).evaluate((el) => el === document.activeElement);
+
+test('an amount below zero or a probability above 100 % is refused on its field; stored ones count within the bounds', async (t) => {
+  const page = await onDay(t, 'crm', pipeline());
+  const forecast = (m) => eventually(async () => assert.equal(await subtitleOf(page), `Pipeline commercial · prévision pondérée : ${m} DH`));
+  // What was stored out of bounds counts as 100 % and as nothing.
+  await forecast('10 000,00');
+  assert.deepEqual(await column(page, 'Qualifié').getByRole('button').locator(':scope > *').allTextContents(),
+    ['Trop sûr', 'Rif Services', '10 000,00 DH · 100%', '30/06/2026']);
+  assert.equal(await column(page, 'Négociation').locator('h3').textContent(), 'Négociation · 0,00');
+
+  await button(main(page), 'Nouvelle opportunité').click();
+  const dlg = dialog(page, 'Nouvelle opportunité');
+  await typeField(dlg, 'Affaire', 'Formation');
+  await typeField(dlg, 'Montant estimé HT', '-500');
+  await typeField(dlg, 'Probabilité %', '40');
+  const before = await stored(page);
+  await clearToast(page);
+  await button(dlg, 'Enregistrer').click();
+  assert.equal(await toastText(page), 'Le montant estimé ne peut pas être négatif.');
+  assert.deepEqual([await invalid(dlg, 'Montant estimé HT'), await hasFocus(dlg, 'Montant estimé HT')], ['true', true]);
+  // Typed at once in the field that has the focus, then a probability above the bounds.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('5 000');
+  await typeField(dlg, 'Probabilité %', '250');
+  await clearToast(page);
+  await button(dlg, 'Enregistrer').click();
+  assert.equal(await toastText(page), 'La probabilité doit être comprise entre 0 et 100 %.');
+  assert.deepEqual([await invalid(dlg, 'Probabilité %'), await hasFocus(dlg, 'Probabilité %'), await invalid(dlg, 'Montant estimé HT')], ['true', true, null]);
+  assert.equal(await stored(page), before);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('40');
+  await button(dlg, 'Enregistrer').click();
+  await forecast('12 000,00');
+
+  // A stored probability out of bounds shows as stored, and is to be mended before a save.
+  await column(page, 'Qualifié').getByRole('button', { name: /^Trop sûr/ }).click();
+  const edit = dialog(page, 'Trop sûr');
+  assert.equal(await edit.getByLabel('Probabilité %', { exact: true }).inputValue(), '250');
+  await clearToast(page);
+  await button(edit, 'Enregistrer').click();
+  assert.equal(await toastText(page), 'La probabilité doit être comprise entre 0 et 100 %.');
+  assert.equal(await hasFocus(edit, 'Probabilité %'), true);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('90');
+  await button(edit, 'Enregistrer').click();
+  await forecast('11 000,00');
+  assert.deepEqual(companyOf(await storedState(page)).opp.map((o) => [o.titre, o.montant, o.proba]),
+    [['Trop sûr', 10000, 90], ['Perte', -4000, 50], ['Formation', 5000, 40]]);
+  assert.deepEqual(faults(page, ['négatif', 'probabilité']), []);
+});
+
+test('a client with an opportunity cannot be deleted, and the refusal names it; once the opportunity is gone, it can', async (t) => {
+  const page = await onDay(t, 'crm', pipeline());
+  await button(main(page), 'Nouvelle opportunité').click();
+  const dlg = dialog(page, 'Nouvelle opportunité');
+  await typeField(dlg, 'Affaire', 'Pose d’antennes');
+  await dlg.getByLabel('Client').focus();
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await typeField(dlg, 'Montant estimé HT', '8 000');
+  await button(dlg, 'Enregistrer').click();
+  await eventually(async () => assert.equal(companyOf(await storedState(page)).opp.at(-1).tiers, 'c2'));
+
+  await openView(page, 'Clients');
+  const refused = async (nom, message) => {
+    await main(page).getByRole('row').filter({ hasText: nom }).click();
+    const card = dialog(page, `client : ${nom}`);
+    const before = await stored(page);
+    await clearToast(page);
+    await button(card, 'Supprimer').click();
+    assert.equal(await toastText(page), message);
+    assert.equal(await dialog(page, 'Confirmation').count(), 0, 'refused before the question');
+    assert.equal(await stored(page), before);
+    await button(card, 'Annuler').click();
+  };
+  await refused('Atlas Conseil', 'Ce tiers a des opportunités (« Pose d’antennes ») : il ne peut pas être supprimé.');
+  await refused('Rif Services', 'Ce tiers a des opportunités (« Trop sûr ») : il ne peut pas être supprimé.');
+
+  await openView(page, 'Opportunités (CRM)');
+  await column(page, 'Prospect').getByRole('button', { name: /^Pose d’antennes/ }).click();
+  await button(dialog(page, 'Pose d’antennes'), 'Supprimer').click();
+  await eventually(async () => assert.equal(await column(page, 'Prospect').getByRole('button').count(), 0));
+  await openView(page, 'Clients');
+  await main(page).getByRole('row').filter({ hasText: 'Atlas Conseil' }).click();
+  await button(dialog(page, 'client : Atlas Conseil'), 'Supprimer').click();
+  await button(dialog(page, 'Confirmation'), 'Supprimer').click();
+  await eventually(async () => assert.deepEqual(companyOf(await storedState(page)).tiers.map((x) => x.nom), ['Rif Services']));
+  assert.deepEqual(faults(page, ['opportunités']), []);
 });

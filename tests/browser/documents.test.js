@@ -25,6 +25,8 @@ const heading = (page) => main(page).locator('h1').textContent();
 const lines = (page) => main(page).locator('tr[data-ligne]');
 const cell = (page, i, label) => field(lines(page).nth(i), label);
 const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
+// The status of a validated document not paid, by its due date and the machine's day.
+const unpaid = (ech) => (ech < today() ? 'En retard' : 'À payer');
 // The control that has the focus, by its label, with its line's number in the lines.
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
@@ -161,6 +163,7 @@ test('an invoice keyed from its list is validated under its final number, then l
   assert.equal(await field(main(page), 'Échéance').inputValue(), addDays(today(), 60), 'the client gives its term');
   await changeDate(field(main(page), 'Date'), `${YEAR}-03-10`);
   await eventually(async () => assert.equal((await books(page)).docs[0].date, `${YEAR}-03-10`));
+  assert.equal(await field(main(page), 'Échéance').inputValue(), `${YEAR}-05-09`, 'the due date follows the date');
 
   // One article by its reference, one line typed by hand.
   await button(main(page), '+ Ajouter une ligne').click();
@@ -187,13 +190,13 @@ test('an invoice keyed from its list is validated under its final number, then l
 
   assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
   await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
-  assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer');
+  assert.equal(await subtitleOf(page), `Client : Atlas Conseil · ${unpaid(`${YEAR}-05-09`)}`);
   for (const name of ['Valider', 'Supprimer', '+ Ajouter une ligne']) assert.equal(await button(main(page), name).count(), 0, name);
   assert.equal(await main(page).getByRole('button', { name: 'Supprimer la ligne' }).count(), 0);
   assert.deepEqual(await unlocked(page), ['ech', 'notes']);
   const [invoice] = (await books(page)).docs;
   assert.deepEqual({ ...invoice, id: typeof invoice.id }, {
-    id: 'string', type: 'facture', num: `FA-${YEAR}-0001`, date: `${YEAR}-03-10`, ech: addDays(today(), 60), tiers: 'c1',
+    id: 'string', type: 'facture', num: `FA-${YEAR}-0001`, date: `${YEAR}-03-10`, ech: `${YEAR}-05-09`, tiers: 'c1',
     lignes: [
       { art: 'a1', des: 'Câble 2,5 mm²', q: 12, pu: 6.5, rem: 0, tva: 20, cpt: '' },
       { art: '', des: 'Forfait pose et raccordement', q: 1, pu: 1500, rem: 0, tva: 10, cpt: '' },
@@ -310,7 +313,8 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   await change(recup, '100');
 
   assert.equal(await press(page, 'Valider'), `Facture fournisseur validé(e) : FF-${YEAR}-0001`);
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Fournisseur : Cartonnerie du Sud · À payer'));
+  await eventually(async () => assert.equal(await subtitleOf(page), `Fournisseur : Cartonnerie du Sud · ${unpaid(`${YEAR}-06-11`)}`));
+  assert.equal((await books(page)).docs[0].ech, `${YEAR}-06-11`, 'the supplier made from the document gives its term, and the due date follows the date');
   assert.deepEqual(await totals(page), [[
     ['Total HT', '320,00'], ['TVA 20% sur 320,00', '64,00'], ['Total TTC', '384,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '384,00'],
   ], 'Arrêté(e) à la somme de : Trois cent quatre-vingt-quatre dirhams.']);
@@ -435,7 +439,7 @@ test('a credit note made from an invoice is validated and refunded: the client i
   await field(main(page), 'Date').focus();
   await typeDate(page, `${YEAR}-06-15`);
   assert.equal(await press(page, 'Valider'), `Avoir client validé(e) : AV-${YEAR}-0001`);
-  await eventually(async () => assert.equal(await subtitleOf(page), 'Client : Atlas Conseil · À payer'));
+  await eventually(async () => assert.equal(await subtitleOf(page), `Client : Atlas Conseil · ${unpaid(`${YEAR}-08-14`)}`));
   assert.deepEqual((await totals(page))[0].slice(-3), [['Total TTC', '39,00 DH'], ['Déjà réglé', '0,00'], ['Reste dû', '39,00']]);
 
   await button(main(page), 'Encaisser').click();
@@ -601,6 +605,88 @@ test('keys typed at once after Tab, before the editor is drawn again, reach the 
       assert.deepEqual([line.des, line.q, await cell(page, 0, 'Qté').inputValue(), await focused(page)], [`Pose ${i}`, 10 * i + 0.5, `${10 * i},5`, '1 PU HT']);
     });
   }
+  assert.deepEqual(faults(page), []);
+});
+
+// --- The due date and the document last opened ---------------------------------------------------
+
+test('the due date follows the date typed after the client, with the keys that come straight after it; a due date typed by hand stays', async (t) => {
+  const page = await openList(t, shop(), 'factures');
+  await createFrom(page, 'Nouveau : facture');
+  const due = field(main(page), 'Échéance');
+  // The client chosen, then at once a click in the date and a December date typed; Tab goes on
+  // to the payment reference, typed at once too.
+  await listBox(main(page), 'Client').selectOption({ label: 'Atlas Conseil' });
+  await field(main(page), 'Date').click({ position: { x: 6, y: 8 } });
+  await typeDate(page, `${YEAR}-12-10`);
+  // Tab goes through the parts of a date field before it leaves it.
+  for (const next of ['Échéance', 'Section analytique', 'Mode de paiement prévu', 'Référence de paiement']) {
+    const from = await focused(page);
+    for (let i = 0; i < 8 && (await focused(page)) === from; i++) await page.keyboard.press('Tab');
+    assert.equal(await focused(page), next);
+  }
+  await page.keyboard.type('VIR-1210');
+  await page.keyboard.press('Tab');
+  await eventually(async () => {
+    const [d] = (await books(page)).docs;
+    assert.deepEqual([d.date, d.ech, d.refPaiement], [`${YEAR}-12-10`, `${YEAR + 1}-02-08`, 'VIR-1210']);
+    assert.deepEqual([await due.inputValue(), await field(main(page), 'Référence de paiement').inputValue()], [`${YEAR + 1}-02-08`, 'VIR-1210']);
+  });
+
+  // Typed by hand, the due date no longer moves with the date.
+  await changeDate(due, `${YEAR + 1}-03-31`);
+  await changeDate(field(main(page), 'Date'), `${YEAR}-12-15`);
+  await eventually(async () => assert.deepEqual([(await books(page)).docs[0].date, await field(main(page), 'Date').inputValue()], [`${YEAR}-12-15`, `${YEAR}-12-15`]));
+  assert.deepEqual([(await books(page)).docs[0].ech, await due.inputValue()], [`${YEAR + 1}-03-31`, `${YEAR + 1}-03-31`]);
+
+  // Chosen again, the client sets it from the date, and it follows the date once more.
+  await listBox(main(page), 'Client').selectOption({ label: 'Rif Services' });
+  await eventually(async () => assert.equal(await due.inputValue(), `${YEAR + 1}-01-14`));
+  await changeDate(field(main(page), 'Date'), `${YEAR}-12-01`);
+  await eventually(async () => assert.deepEqual([(await books(page)).docs[0].ech, await due.inputValue()], [`${YEAR}-12-31`, `${YEAR}-12-31`]));
+  assert.deepEqual(faults(page), []);
+});
+
+test('a reload shows the document last opened, whether from its list, the search, a link or as a successor', async (t) => {
+  const state = shop(() => {
+    doc('facture', { date: `${YEAR}-02-10`, lignes: [{ pu: 100 }] });
+    doc('facture', { tiers: 'c2', date: `${YEAR}-02-12`, lignes: [{ pu: 200 }] });
+  });
+  const page = await openList(t, state, 'factures');
+  const [first, second] = companyOf(JSON.parse(state)).docs;
+  const reloaded = async (number, id) => {
+    await page.reload();
+    await eventually(async () => assert.equal(await heading(page), number));
+    assert.equal((await storedState(page)).prefs.lastDoc, id);
+  };
+
+  await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  await reloaded(`Facture FA-${YEAR}-0001`, first.id);
+
+  // Found by the search typed in the top bar, then its notes typed at once.
+  await page.getByRole('searchbox', { name: 'Rechercher' }).click();
+  await page.keyboard.type(`FA-${YEAR}-0002`);
+  await page.keyboard.press('Enter');
+  await dialog(page, `Résultats pour « fa-${YEAR}-0002 »`).getByRole('button', { name: /^Facture · FA-/ }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+  await field(main(page), 'Notes (imprimées)').click();
+  await page.keyboard.type('Relancé le 15.');
+  await page.keyboard.press('Tab');
+  await eventually(async () => assert.equal((await books(page)).docs[1].notes, 'Relancé le 15.'));
+  await reloaded(`Facture FA-${YEAR}-0002`, second.id);
+  // Its label now reads with its text: the notes are found by their key.
+  assert.equal(await main(page).locator('[data-f="notes"]').inputValue(), 'Relancé le 15.');
+
+  // A successor made from it, then its origin through the link.
+  await createFrom(page, 'Créer : avoir client');
+  await eventually(async () => assert.match(await heading(page), /^Avoir client Brouillon/));
+  const credit = (await books(page)).docs[2];
+  await reloaded(`Avoir client ${credit.num}`, credit.id);
+  await main(page).getByRole('link', { name: `Facture FA-${YEAR}-0002` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0002`));
+  await reloaded(`Facture FA-${YEAR}-0002`, second.id);
+  assert.equal(await page.locator('#saveSt').textContent(), '');
   assert.deepEqual(faults(page), []);
 });
 
@@ -924,8 +1010,8 @@ test('the print preview shows the company, the client, the lines, the totals and
     'Câble 2,5 mm²\t12,00\t6,50\t\t20%\t78,00',
     'Pose <i>urgente</i>\t1,00\t1 500,00\t10%\t10%\t1 350,00',
     'Remise globale', '5%', 'Total HT', '1 356,60', 'TVA 20%', '14,82', 'TVA 10%', '128,25', 'Total TTC', '1 499,67 DH',
+    'Règlements reçus', `20/03/${YEAR} · Virement · 500,00 DH`, 'Reste dû : 999,67 DH',
     'Règlement prévu · Virement VIR-<i>1</i>',
-    `20/03/${YEAR} · Virement · 500,00 DH`,
     'Arrêté(e) le présent document à la somme de : Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes.',
     'Livraison <img src=x> sur chantier.', 'Merci.',
     'Règlement par virement : Banque <script>document.title = 1</script>Populaire · RIB 181 780 21211 1234567890 12',
@@ -934,7 +1020,7 @@ test('the print preview shows the company, the client, the lines, the totals and
   ]);
   assert.equal(await zone.locator('i, img, script').count(), 0, 'no markup of the stored texts');
   assert.deepEqual(await zone.locator('b').allTextContents(),
-    ['Négoce <i>du Nord</i>', `FA-${YEAR}-0001`, 'Client <i>pressé</i>', 'Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes']);
+    ['Négoce <i>du Nord</i>', `FA-${YEAR}-0001`, 'Client <i>pressé</i>', '999,67 DH', 'Mille quatre cent quatre-vingt-dix-neuf dirhams et soixante-sept centimes']);
   await button(page.locator('.ovp'), 'Fermer').click();
   await closed(page.locator('.ovp'));
 
@@ -957,5 +1043,35 @@ test('the print preview shows the company, the client, the lines, the totals and
     await button(page.locator('.ovp'), 'Fermer').click();
     await closed(page.locator('.ovp'));
   }
+  assert.deepEqual(faults(page), []);
+});
+
+test('a part-paid invoice prints its payments received and what is still due; paid in full, its payments alone; a supplier invoice the payments made', async (t) => {
+  const state = shop(() => {
+    doc('facture', { date: `${YEAR}-03-10`, lignes: [{ pu: 1000 }] });
+    doc('factf', { tiers: 'f1', date: `${YEAR}-03-01`, ref: 'F-12', recup: 100, lignes: [{ des: 'Cartons', pu: 300 }] });
+  });
+  const page = await openList(t, state, 'factures');
+  const printed = async () => {
+    await button(main(page), 'Aperçu et impression').click();
+    const zone = page.locator('.ovp .zone');
+    const text = (await zone.innerText()).split('\n').filter((l) => l.trim());
+    await button(page.locator('.ovp'), 'Fermer').click();
+    await closed(page.locator('.ovp'));
+    return text.slice(text.indexOf('Total TTC') + 2, text.findIndex((l) => l.startsWith('Arrêté(e)')));
+  };
+  await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture FA-${YEAR}-0001`));
+  assert.deepEqual(await printed(), [], 'no payment yet');
+  await pay(page, { amount: '450', date: `${YEAR}-03-20` });
+  assert.deepEqual(await printed(), ['Règlements reçus', `20/03/${YEAR} · Virement · 450,00 DH`, 'Reste dû : 750,00 DH']);
+  await pay(page, { date: `${YEAR}-04-02` });
+  assert.deepEqual(await printed(), ['Règlements reçus', `20/03/${YEAR} · Virement · 450,00 DH`, `02/04/${YEAR} · Virement · 750,00 DH`]);
+
+  await page.evaluate(() => { location.hash = 'facturesf'; });
+  await main(page).getByRole('row').filter({ hasText: `FF-${YEAR}-0001` }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture fournisseur FF-${YEAR}-0001`));
+  await pay(page, { amount: '100,5', date: `${YEAR}-03-15` });
+  assert.deepEqual(await printed(), ['Règlements effectués', `15/03/${YEAR} · Virement · 100,50 DH`, 'Reste dû : 259,50 DH']);
   assert.deepEqual(faults(page), []);
 });

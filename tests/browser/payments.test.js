@@ -696,7 +696,7 @@ function headerColumn(text, heading) {
   return lines.slice(first, end).map((l) => l.slice(col - 2).trim()).filter(Boolean);
 }
 
-const CONTROLS = ['Fermer', 'Imprimer', 'Encaisser', 'Retour', 'Valider', 'Supprimer', 'Règlements', 'Suite du document', 'Notes (imprimées)',
+const CONTROLS = ['Fermer', 'Imprimer', 'Encaisser', 'Retour', 'Valider', 'Supprimer', 'Banque principale', 'Suite du document', 'Notes (imprimées)',
   'Tableau de bord', 'Varnok', 'Sauvegarde', 'Créer :', 'Remise globale %'];
 
 test('a validated invoice of ten lines prints alone on one A4 page: the issuer and the client, the lines, the totals, the amount in words, the mentions and the footer', async (t) => {
@@ -725,13 +725,14 @@ test('a validated invoice of ten lines prints alone on one A4 page: the issuer a
   TEN_PRINTED.forEach((cells, i) => {
     assert.match(text, spaced([...TEN[i].des.split(' '), ...cells.filter(Boolean).flatMap((c) => c.split(' '))]), `line ${i + 1}`);
   });
-  const totals = [['Remise', 'globale', '2,5%'], ['Total', 'HT', '55', '279,69'], ['TVA', '20%', '7', '916,49'], ['TVA', '10%', '1', '569,73'], ['Total', 'TTC', '64', '765,91', 'DH']];
+  // On the left of the totals, the payment received and what is still due.
+  const totals = [['Règlements', 'reçus', 'Remise', 'globale', '2,5%'], ['Total', 'HT', '55', '279,69'], ['TVA', '20%', '7', '916,49'], ['TVA', '10%', '1', '569,73'], ['Total', 'TTC', '64', '765,91', 'DH']];
   for (const words of totals) assert.match(text, spaced(words), words.join(' '));
+  for (const l of [`20/03/${YEAR} · Virement · VIR 12 · 1 000,00 DH`, 'Reste dû : 63 765,91 DH']) assert.ok(lines.some((x) => x.trim() === l), l);
 
   // The blocks under the totals, in their order.
   const blocks = [
     'Règlement prévu · Virement REF-77',
-    `20/03/${YEAR} · Virement · VIR 12 · 1 000,00 DH`,
     'Arrêté(e) le présent document à la somme de : Soixante-quatre mille sept cent soixante-cinq dirhams et quatre-vingt-onze centimes.',
     'Merci de votre confiance. Livraison sur site.',
     'Règlement par virement : Banque Populaire · RIB 011 780 0000123456789012 34',

@@ -18,8 +18,8 @@ const results = (dlg) => dlg.locator('li button').allTextContents();
 const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 
 const NOM = '<b>Atlas</b> & Fils';
-// A client whose name holds markup and its invoice, a supplier, an article, an employee, and
-// thirty-one screws.
+// A client whose name holds markup and its invoice, a supplier, an article, an employee (whole,
+// so that the start has nothing to mend in what it stores next), and thirty-one screws.
 const state = () => company((d) => {
   d.tiers.push({ id: 'c1', type: 'Client', code: 'C001', nom: NOM, ice: '', compte: '3421' });
   d.tiers.push({ id: 'f1', type: 'Fournisseur', code: 'F001', nom: 'Sahara Fournitures', ice: '001525278000083', compte: '4411' });
@@ -28,7 +28,7 @@ const state = () => company((d) => {
   valider(x);
   d.articles.push({ id: 'a1', ref: 'CRT-1', nom: 'Carton renforcé', type: 'Bien', unite: 'u', pa: 3, pv: 5, tva: 20, stock: 0, min: 0 });
   for (let i = 1; i <= 31; i++) d.articles.push({ id: `v${i}`, ref: `VIS-${i}`, nom: `Vis ${i}`, type: 'Bien', unite: 'u', pa: 1, pv: 2, tva: 20, stock: 0, min: 0 });
-  d.sal.push({ id: 's1', mat: 'M001', nom: 'Yassine Berrada', salaire: 5000, embauche: '2025-01-01', chargesIR: '0' });
+  d.sal.push({ id: 's1', mat: 'M001', nom: 'Yassine Berrada', salaire: 5000, prime: 0, transport: 0, enfants: 0, embauche: '2025-01-01', chargesIR: '0' });
 });
 
 async function search(page, text) {
@@ -39,7 +39,7 @@ async function search(page, text) {
   await page.keyboard.press('Enter');
 }
 
-test('a document number typed in lower case and Enter, its result clicked: the document opens and nothing is stored', async (t) => {
+test('a document number typed in lower case and Enter, its result clicked: the document opens, and only which one is stored', async (t) => {
   const page = await openBooks(t, browser, { state: state(), hash: 'tableau' });
   const avant = await stored(page);
   await search(page, 'fa-2026-0001');
@@ -52,7 +52,11 @@ test('a document number typed in lower case and Enter, its result clicked: the d
   await eventually(async () => assert.equal(await main(page).locator('h1').textContent(), 'Facture FA-2026-0001'));
   assert.equal(await page.title(), 'Document · Varnok Compta');
   assert.equal(await searchField(page).inputValue(), 'fa-2026-0001', 'the field keeps its text');
-  assert.equal(await stored(page), avant);
+  // The document opened is noted as the one a reload shows; nothing else is stored.
+  const apres = JSON.parse(await stored(page));
+  assert.equal(apres.prefs.lastDoc, apres.data[apres.cur].docs[0].id);
+  delete apres.prefs.lastDoc;
+  assert.deepEqual(apres, JSON.parse(avant));
   assert.deepEqual(faults(page), []);
 });
 

@@ -1,7 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { D } from '../../../page/frame/state.js';
-import { ETAPES, previsionPonderee, colonnes, enregistrerOpp, supprimerOpp, devisDepuisOpp } from '../../../page/sales/crm.js';
+import {
+  ETAPES, previsionPonderee, colonnes, enregistrerOpp, supprimerOpp, devisDepuisOpp, MONTANT_NEGATIF, PROBA_HORS,
+} from '../../../page/sales/crm.js';
 import { totaux } from '../../../page/sales/documents.js';
 import { commerce } from '../helpers/commerce.js';
 import { refuse } from '../helpers/books.js';
@@ -47,4 +49,33 @@ test('a quote is made from the stored opportunity: client required, one line at 
   assert.deepEqual(d.lignes, [{ art: '', des: 'Conseil', q: 1, pu: 5000, rem: 0, tva: 20, cpt: '' }]);
   assert.equal(totaux(d).ttc, 6000);
   assert.equal(D().docs.at(-1), d);
+});
+
+test('an amount below zero or a probability outside 0 to 100 % is refused; the bounds themselves are kept', () => {
+  commerce();
+  const cases = [
+    ['-0,01', '50', MONTANT_NEGATIF], ['-40', '250', MONTANT_NEGATIF], ['100', '-40', PROBA_HORS], ['100', '250', PROBA_HORS],
+    ['100', '100,01', PROBA_HORS],
+  ];
+  for (const [montant, proba, message] of cases) refuse(() => opp('Audit', montant, proba, 'Qualifié'), message, `${montant} à ${proba} %`);
+  // An existing opportunity is refused the same way and keeps what it had.
+  const o = opp('Audit', '0', '0', 'Qualifié');
+  refuse(() => enregistrerOpp(o, { titre: 'Audit', montant: '500', proba: '101', etape: 'Qualifié' }), PROBA_HORS);
+  opp('Bornes', '', '100', 'Qualifié');
+  assert.deepEqual(D().opp.map((x) => [x.titre, x.montant, x.proba]), [['Audit', 0, 0], ['Bornes', 0, 100]]);
+});
+
+test('stored amounts and probabilities out of bounds count within them: no negative amount, 0 to 100 %', () => {
+  commerce();
+  D().opp.push(
+    { id: 'o1', titre: 'Trop sûr', montant: 10000, proba: 250, etape: 'Qualifié', tiers: 'c1' },
+    { id: 'o2', titre: 'Négatif', montant: -5000, proba: 50, etape: 'Qualifié', tiers: '' },
+    { id: 'o3', titre: 'Improbable', montant: 4000, proba: -40, etape: 'Négociation', tiers: '' },
+    { id: 'o4', titre: 'Texte', montant: '2 000', proba: '25', etape: 'Négociation', tiers: '' },
+  );
+  assert.equal(previsionPonderee(), 10500);
+  assert.deepEqual(colonnes().filter((c) => c.opps.length).map((c) => [c.etape, c.total]), [['Qualifié', 10000], ['Négociation', 6000]]);
+  // A quote made from a negative amount is priced at zero.
+  D().opp[1].tiers = 'c1';
+  assert.equal(devisDepuisOpp(D().opp[1]).lignes[0].pu, 0);
 });

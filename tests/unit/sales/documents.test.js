@@ -91,6 +91,9 @@ test('amounts in words', () => {
     [200000200000000, 'Deux cent mille milliards deux cents millions dirhams'],
     [1234567890123.45, 'Mille deux cent trente-quatre milliards cinq cent soixante-sept millions huit cent quatre-vingt-dix mille cent vingt-trois dirhams et quarante-cinq centimes'],
     [NaN, 'Zéro dirham'], ['12,50', 'Douze dirhams et cinquante centimes'],
+    // A negative amount is written like its opposite, half a centime included.
+    [0.125, 'Zéro dirham et treize centimes'], [-0.125, 'Zéro dirham et treize centimes'], [-0.005, 'Zéro dirham et un centime'],
+    [-1.995, 'Deux dirhams'], [-80.5, 'Quatre-vingts dirhams et cinquante centimes'], ['-12,345', 'Douze dirhams et trente-cinq centimes'],
   ];
   for (const [n, mots] of cases) assert.equal(lettres(n), mots, String(n));
 });

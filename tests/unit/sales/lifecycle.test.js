@@ -56,8 +56,6 @@ describe('creating and editing a draft', () => {
     assert.equal(d.ech, '2026-06-15');
     modifierDoc(d, 'tiers', 'c2');
     assert.equal(d.ech, '2026-05-31', 'a term of 0 counts as 30 days');
-    modifierDoc(d, 'date', '2026-07-01');
-    assert.equal(d.ech, '2026-05-31', 'changing the date leaves the due date');
     modifierDoc(d, 'recup', '');
     assert.equal(d.recup, null);
     assert.equal(D().docs.at(-1), d);
@@ -75,6 +73,29 @@ describe('creating and editing a draft', () => {
     modifierDoc(d, 'ech', '');
     modifierDoc(d, 'date', '2025-12-29');
     assert.deepEqual([d.date, d.ech], ['2025-12-29', '']);
+  });
+
+  test('the due date follows the date until it is set by hand', () => {
+    commerce();
+    // Each step: the field changed, its value, the due date after it.
+    const etapes = [
+      ['date', '2026-05-01', '2026-05-31', 'the default 30 days follow the date'],
+      ['tiers', 'c1', '2026-06-15', 'the client gives its term of 45 days'],
+      ['date', '2026-12-10', '2027-01-24', 'a date typed after the client moves it too'],
+      ['tiers', 'c2', '2027-01-09', 'a term of 0 counts as 30 days'],
+      ['date', '2026-12-20', '2027-01-19', 'it follows from the date with this term too'],
+      ['ech', '2027-02-28', '2027-02-28', 'typed by hand'],
+      ['date', '2026-11-30', '2027-02-28', 'a due date typed by hand stays'],
+      ['tiers', 'c1', '2027-01-14', 'choosing a third party sets it again'],
+      ['date', '2026-12-01', '2027-01-15', 'and it follows again'],
+      ['ech', '', '', 'cleared by hand'],
+      ['date', '2026-12-05', '', 'a cleared due date stays cleared'],
+    ];
+    const d = nouveauDoc('facture');
+    for (const [champ, valeur, ech, pourquoi] of etapes) {
+      modifierDoc(d, champ, valeur);
+      assert.equal(d.ech, ech, pourquoi);
+    }
   });
 
   test('lines: a new one, an article that fills it by side, the free line, and removal', () => {

@@ -37,6 +37,18 @@ test('a third party with documents stays', () => {
   refuse(() => supprimerTiers(t), 'Ce tiers a des documents : il ne peut pas être supprimé.');
 });
 
+test('a third party with opportunities stays, and they are named', () => {
+  startEmpty();
+  const t = enregistrerTiers(null, 'Client', champs());
+  const autre = enregistrerTiers(null, 'Client', champs({ nom: 'Autre' }));
+  D().opp.push({ id: 'o1', tiers: t.id, titre: 'Audit', etape: 'Gagné' }, { id: 'o2', tiers: autre.id, titre: 'Ailleurs' },
+    { id: 'o3', tiers: t.id, titre: 'Formation', etape: 'Prospect' });
+  refuse(() => supprimerTiers(t), 'Ce tiers a des opportunités (« Audit », « Formation ») : il ne peut pas être supprimé.');
+  D().opp = D().opp.filter((o) => o.tiers !== t.id);
+  supprimerTiers(t);
+  assert.deepEqual(D().tiers.map((x) => x.nom), ['Autre']);
+});
+
 test('balance and turnover come from validated invoices and credit notes, credit notes subtracting', () => {
   startEmpty();
   SOC().exercice = 2026;
