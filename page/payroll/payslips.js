@@ -78,10 +78,17 @@ export function enregistrerSal(s, champs) {
   return nouveau;
 }
 
+// What else names an employee: a claim or a request of nobody could still be validated, booked
+// or counted.
+const REFERENCES = [['frais', 'des notes de frais'], ['conges', 'des demandes de congé']];
+const aDesReferences = (quoi) => `Ce salarié a ${quoi.join(' et ')} : il ne peut pas être supprimé.`;
+
 // An employee who has payslips stays in the register: he leaves it only as gone.
 export const verifierSuppressionSal = (ref) => {
   const { id } = salarieDe(ref);
   exige(!(D().bull ?? []).some((b) => b.sid === id), A_DES_BULLETINS);
+  const quoi = REFERENCES.filter(([cle]) => (D()[cle] ?? []).some((x) => x?.sid === id)).map(([, mots]) => mots);
+  exige(!quoi.length, aDesReferences(quoi));
 };
 
 export function supprimerSal(ref) {

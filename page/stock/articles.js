@@ -47,11 +47,19 @@ export function enregistrerArticle(a, champs) {
   return nouveau;
 }
 
+export const DANS_DES_DOCUMENTS = 'Article utilisé dans des documents : il ne peut pas être supprimé.';
+export const DANS_DES_NOMENCLATURES = 'Article utilisé dans des nomenclatures : il ne peut pas être supprimé.';
+
+// A bill of materials names its product and its components by id: without the article, its
+// cost and every order made from it would be lost.
+const dansUneNomenclature = (d, id) => (d.noms ?? [])
+  .some((n) => n?.prod === id || (Array.isArray(n?.comp) && n.comp.some((c) => c?.art === id)));
+
 export function supprimerArticle(a) {
   const d = D();
   const article = articleDe(a);
-  exige(!(d.docs ?? []).some((doc) => (doc.lignes ?? []).some((l) => l.art === article.id)),
-    'Article utilisé dans des documents : il ne peut pas être supprimé.');
+  exige(!(d.docs ?? []).some((doc) => (doc.lignes ?? []).some((l) => l.art === article.id)), DANS_DES_DOCUMENTS);
+  exige(!dansUneNomenclature(d, article.id), DANS_DES_NOMENCLATURES);
   d.articles = d.articles.filter((x) => x !== article);
 }
 

@@ -160,3 +160,40 @@ test('on a phone the list stacks each claim with its labels and its button in re
   await eventually(async () => assert.equal((await books(page)).frais[0].etat, 'Validée'));
   assert.deepEqual(faults(page), []);
 });
+
+test('an employee with a claim or a leave request is not deleted, and the refusal says by what; passed as gone, he is kept', async (t) => {
+  const prepared = staff((d) => {
+    d.frais.push(claim());
+    d.conges = [{ id: 'c1', sid: 's1', type: 'Congé payé', du: y('07-01'), au: y('07-03'), jours: 3, etat: 'Demandé' }];
+  });
+  const page = await openBooks(t, browser, { state: prepared, hash: 'salaries' });
+  const before = await books(page);
+  for (const [nom, refusal] of [
+    ['Youssef Alami', 'Ce salarié a des notes de frais : il ne peut pas être supprimé.'],
+    ['Amina Berrada', 'Ce salarié a des demandes de congé : il ne peut pas être supprimé.'],
+  ]) {
+    // The row is reached from the keyboard and opened with Enter.
+    await row(page, nom).focus();
+    await page.keyboard.press('Enter');
+    const form = dialog(page, nom);
+    assert.equal(await message(page, form, 'Supprimer'), refusal, nom);
+    assert.equal(await dialog(page, 'Confirmation').count(), 0, nom);
+    assert.equal(await form.count(), 1, nom);
+    await page.keyboard.press('Escape');
+    await closed(form);
+  }
+  assert.deepEqual(await books(page), before);
+
+  // The way that is left: the employee passed as gone, typed from the status list.
+  await row(page, 'Youssef Alami').click();
+  const form = dialog(page, 'Youssef Alami');
+  await form.getByRole('combobox', { name: 'Statut' }).focus();
+  await page.keyboard.type('S');
+  await button(form, 'Enregistrer').click();
+  await closed(form);
+  const after = await books(page);
+  assert.deepEqual(after.sal.map((s) => [s.nom, s.actif]), [['Amina Berrada', true], ['Youssef Alami', false]]);
+  await openView(page, 'Notes de frais');
+  assert.deepEqual((await rowsOf(main(page)))[0].slice(0, 2), ['04/05/2026', 'Youssef Alami']);
+  assert.deepEqual(faults(page, ['il ne peut pas être supprimé']), []);
+});

@@ -95,6 +95,27 @@ describe('the register', () => {
     supprimerSal(b);
     assert.deepEqual(D().sal.map((s) => s.nom), ['Amina Alaoui']);
   });
+
+  test('an employee named by an expense claim or a leave request stays, and the refusal says by what', () => {
+    const cases = [
+      [{ frais: [{ id: 'n1', sid: 'x' }] }, 'Ce salarié a des notes de frais : il ne peut pas être supprimé.'],
+      [{ conges: [{ id: 'c1', sid: 'x' }] }, 'Ce salarié a des demandes de congé : il ne peut pas être supprimé.'],
+      [{ frais: [{ id: 'n1', sid: 'x' }], conges: [{ id: 'c1', sid: 'x' }] },
+        'Ce salarié a des notes de frais et des demandes de congé : il ne peut pas être supprimé.'],
+      // Records of another employee, or a payslip, come first or not at all.
+      [{ frais: [{ id: 'n1', sid: 'autre' }], conges: [{ id: 'c1', sid: 'autre' }] }, null],
+      [{ bull: [{ id: 'b1', sid: 'x', mois: '2026-03' }], frais: [{ id: 'n1', sid: 'x' }] }, A_DES_BULLETINS],
+    ];
+    for (const [lies, message] of cases) {
+      startEmpty();
+      const s = embaucher({ nom: 'Amina Alaoui' });
+      for (const [cle, liste] of Object.entries(lies)) D()[cle] = liste.map((r) => ({ ...r, sid: r.sid === 'x' ? s.id : r.sid }));
+      save();
+      if (message) refuse(() => toutOuRien(() => supprimerSal(s)), message, JSON.stringify(lies));
+      else supprimerSal(s);
+      assert.equal(D().sal.length, message ? 1 : 0, JSON.stringify(lies));
+    }
+  });
 });
 
 describe('preparing a month', () => {
