@@ -323,7 +323,7 @@ export function table(cols, rows, o = {}) {
 }
 
 const TAG_ROUGE = ['En retard', 'Refusé', 'Perdu'];
-const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé'];
+const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé', 'À faire'];
 const TAG_GRIS = ['Brouillon'];
 
 // A pill in one of the four tag colours: "" (green), "r", "a" or "g".

@@ -90,8 +90,7 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   await row(page, 'Déjeuner client Atlas').click();
   const edit = dialog(page, 'Note de frais');
   assert.deepEqual(await edit.locator('.mbody p').allTextContents(),
-    ['Justificatif : ticket-mars.pdf', "Note validée : la modifier ne change pas l'écriture passée.",
-      'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
+    ['Justificatif : ticket-mars.pdf', 'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
   assert.deepEqual(await Promise.all(['Date', 'Montant TTC', 'dont TVA récupérable', 'Description'].map((l) => field(edit, l).isDisabled())),
     [true, true, true, false]);
   assert.equal(await edit.getByRole('combobox', { name: 'Catégorie', exact: true }).isDisabled(), true);
