@@ -28,11 +28,7 @@ const vueOuverte = (k) => Boolean(k) && Object.hasOwn(V, k);
 // an empty text. Any change of the bases asks for them to be confirmed again.
 function changerMontant(y, el) {
   const x = readF(el.closest('label'))[el.name];
-  if (x < 0) {
-    el.setAttribute('aria-invalid', 'true');
-    el.focus();
-  }
-  exige(x >= 0, NEGATIF);
+  exige(x >= 0, NEGATIF, el.name);
   Object.assign(fiscal(y), { [el.name]: el.value.trim() === '' ? '' : x, confirm: false });
   save();
   route();

@@ -202,7 +202,7 @@ export function nouvelleSociete() {
       {
         l: 'Créer', p: true, f: (ov) => {
           const { nom } = readF(ov);
-          exige(nom, 'Donnez un nom.');
+          exige(nom, 'Donnez un nom.', 'nom');
           S.cur = societeVide(nom);
           save();
           go('societe');

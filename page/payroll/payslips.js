@@ -61,11 +61,11 @@ function valeurs(champs) {
     salaire: num(champs.salaire), situation: t('situation'), enfants: num(champs.enfants), chargesIR: t('chargesIR'),
     transport: num(champs.transport), prime: num(champs.prime), rib: t('rib'), actif: t('statut') !== 'Sorti',
   };
-  exige(v.nom, 'Nom obligatoire.');
+  exige(v.nom, 'Nom obligatoire.', 'nom');
   entrees(v, {});
-  exige([v.salaire, v.transport, v.prime].every(montantValide), MONTANT_INVALIDE);
-  exige(Number.isInteger(v.enfants) && v.enfants >= 0, ENFANTS_INVALIDES);
-  exige(v.chargesIR === '' || CHARGES_IR.includes(v.chargesIR), CHARGES_INVALIDES);
+  for (const k of ['salaire', 'transport', 'prime']) exige(montantValide(v[k]), MONTANT_INVALIDE, k);
+  exige(Number.isInteger(v.enfants) && v.enfants >= 0, ENFANTS_INVALIDES, 'enfants');
+  exige(v.chargesIR === '' || CHARGES_IR.includes(v.chargesIR), CHARGES_INVALIDES, 'chargesIR');
   return v;
 }
 

@@ -36,7 +36,8 @@ const CHAMPS = ['ref', 'nom', 'type', 'famille', 'unite', 'pa', 'pv', 'tva', 'mi
 // service is never stocked, so it takes none. An existing article's stock is never set here,
 // its purchase price may be.
 export function enregistrerArticle(a, champs) {
-  exige(champs.ref && champs.nom, 'Référence et désignation obligatoires.');
+  exige(champs.ref, 'Référence et désignation obligatoires.', 'ref');
+  exige(champs.nom, 'Référence et désignation obligatoires.', 'nom');
   const valeurs = Object.fromEntries(CHAMPS.filter((k) => k in champs).map((k) => [k, champs[k]]));
   valeurs.tva = num(valeurs.tva);
   if (a) return Object.assign(articleDe(a), valeurs);
@@ -72,7 +73,7 @@ export function mouvementsRecents(filtre = () => true) {
 // An entry or exit typed by hand: neither the purchase price nor the books change.
 export function mouvementManuel({ art, sens, q, date, motif }) {
   const a = articlesStockes().find((x) => x.id === art);
-  exige(a, 'Choisissez un article.');
+  exige(a, 'Choisissez un article.', 'art');
   const qte = r2(num(q) * num(sens));
   a.stock = r2(num(a.stock) + qte);
   ajouterMouvement(a.id, qte, motif, date);

@@ -64,24 +64,26 @@ describe('the register', () => {
     assert.deepEqual([D().sal.length, s.chargesIR, s.actif], [1, '0', false]);
   });
 
-  test('a name is required; a negative amount, more than two decimals, a part of a child or an unknown number of dependants are refused, and nothing is stored', () => {
+  test('a name is required; a negative amount, more than two decimals, a part of a child or an unknown number of dependants are refused on their field, and nothing is stored', () => {
     startEmpty();
     embaucher({ nom: 'Amina Alaoui' });
     save();
     const cases = [
-      [{ nom: '  ' }, 'Nom obligatoire.'],
-      [{ nom: 'X', salaire: -1 }, 'Salaire de base négatif interdit.'],
-      [{ nom: 'X', transport: -0.01 }, 'Indemnité de transport négative interdite.'],
-      [{ nom: 'X', prime: -50 }, 'Prime mensuelle négative interdite.'],
-      [{ nom: 'X', salaire: 4500.005 }, MONTANT],
-      [{ nom: 'X', enfants: -1 }, ENFANTS_INVALIDES],
-      [{ nom: 'X', enfants: 1.5 }, ENFANTS_INVALIDES],
-      [{ nom: 'X', chargesIR: '7' }, CHARGES_INVALIDES],
-      [{ nom: 'X', chargesIR: 'deux' }, CHARGES_INVALIDES],
+      [{ nom: '  ' }, 'Nom obligatoire.', 'nom'],
+      [{ nom: 'X', salaire: -1 }, 'Salaire de base négatif interdit.', 'salaire'],
+      [{ nom: 'X', transport: -0.01 }, 'Indemnité de transport négative interdite.', 'transport'],
+      [{ nom: 'X', prime: -50 }, 'Prime mensuelle négative interdite.', 'prime'],
+      [{ nom: 'X', salaire: 4500.005 }, MONTANT, 'salaire'],
+      [{ nom: 'X', prime: 12.345 }, MONTANT, 'prime'],
+      [{ nom: 'X', enfants: -1 }, ENFANTS_INVALIDES, 'enfants'],
+      [{ nom: 'X', enfants: 1.5 }, ENFANTS_INVALIDES, 'enfants'],
+      [{ nom: 'X', chargesIR: '7' }, CHARGES_INVALIDES, 'chargesIR'],
+      [{ nom: 'X', chargesIR: 'deux' }, CHARGES_INVALIDES, 'chargesIR'],
     ];
-    for (const [champs, message] of cases) {
+    for (const [champs, message, champ] of cases) {
       refuse(() => toutOuRien(() => embaucher(champs)), message, JSON.stringify(champs));
       refuse(() => toutOuRien(() => enregistrerSal(D().sal[0], { ...FICHE, ...champs })), message, `edit ${JSON.stringify(champs)}`);
+      assert.throws(() => toutOuRien(() => embaucher(champs)), { message, champ }, JSON.stringify(champs));
     }
   });
 
