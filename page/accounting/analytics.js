@@ -11,7 +11,7 @@ export const NON_AFFECTE = 'Non affecté';
 const sections = () => (Array.isArray(D().sections) ? D().sections : []);
 
 export function creerSection(nom) {
-  exige(nom, 'Nom obligatoire.');
+  exige(nom, 'Nom obligatoire.', 'nom');
   const s = { id: uid(), nom };
   (D().sections ??= []).push(s);
   return s;

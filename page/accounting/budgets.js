@@ -41,9 +41,9 @@ export const ecartDefavorable = (l) => (l.c.startsWith('7') ? cents(l.ecart) < 0
 
 // Stores the line `c` with its amount; `ancienne`, the root the line had, gives way to it.
 export function enregistrerBudget(y, ancienne, { c, montant }) {
-  exige(RACINE.test(c), RACINE_INVALIDE);
+  exige(RACINE.test(c), RACINE_INVALIDE, 'c');
   const m = r2(montant);
-  exige(montantValide(m), MONTANT_INVALIDE);
+  exige(montantValide(m), MONTANT_INVALIDE, 'montant');
   const budget = budgetDe(y);
   if (ancienne !== undefined) delete budget[ancienne];
   budget[c] = m;

@@ -169,7 +169,7 @@ const retrouver = (compte) => {
 // Writes an account, new when `compte` is absent. An edit may take a number another account
 // holds. An account is never changed in place: an edit replaces it with a new record.
 export function enregistrerCompte(compte, { c, l }) {
-  exige(NUMERO.test(c), 'Numéro de 4 à 8 chiffres, classe 1 à 8.');
+  exige(NUMERO.test(c), 'Numéro de 4 à 8 chiffres, classe 1 à 8.', 'c');
   const comptes = (D().comptes ??= []);
   if (compte) {
     const i = comptes.indexOf(retrouver(compte));
@@ -177,7 +177,7 @@ export function enregistrerCompte(compte, { c, l }) {
     comptes[i] = { c, l };
     return;
   }
-  exige(!comptes.some((x) => x.c === c), 'Ce compte existe déjà.');
+  exige(!comptes.some((x) => x.c === c), 'Ce compte existe déjà.', 'c');
   comptes.push({ c, l });
 }
 

@@ -4,7 +4,7 @@
 import { esc, fmt, dh, dfr } from '../frame/values.js';
 import { SOC, exercice, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { act, ask, toast, readF, corpsTable, pill, champNombre } from '../frame/toolkit.js';
+import { act, ask, toast, readF, corpsTable, tag, champNombre } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
 import { cloturer, pointsCloture, messageCloture, ecriturePassee } from './closing.js';
@@ -28,11 +28,7 @@ const vueOuverte = (k) => Boolean(k) && Object.hasOwn(V, k);
 // an empty text. Any change of the bases asks for them to be confirmed again.
 function changerMontant(y, el) {
   const x = readF(el.closest('label'))[el.name];
-  if (x < 0) {
-    el.setAttribute('aria-invalid', 'true');
-    el.focus();
-  }
-  exige(x >= 0, NEGATIF);
+  exige(x >= 0, NEGATIF, el.name);
   Object.assign(fiscal(y), { [el.name]: el.value.trim() === '' ? '' : x, confirm: false });
   save();
   route();
@@ -98,7 +94,7 @@ async function cloturerExercice(y) {
 }
 
 function ligneCheck(p) {
-  const etat = p.fait ? pill('Fait') : pill('À faire', 'a');
+  const etat = tag(p.fait ? 'Fait' : 'À faire');
   const ouvrir = !p.fait && vueOuverte(p.vue) ? `<button type="button" class="s" data-a="${act(() => go(p.vue))}">Ouvrir</button>` : '';
   return `<tr><td>${esc(p.l)}</td><td>${etat}</td><td class="n">${ouvrir}</td></tr>`;
 }

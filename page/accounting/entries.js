@@ -79,7 +79,7 @@ export function enregistrerEcr(w, ref) {
   const lignes = w.lignes.filter((l) => !estVide(l)).map((l) => ({ ...l, c: String(l.c ?? '').trim() }));
   dateOuverte(w.date);
   verifierLignes(lignes);
-  exige(w.lib, 'Donnez un libellé.');
+  exige(w.lib, 'Donnez un libellé.', 'lib');
   const inconnu = lignes.find((l) => !compteConnu(l.c));
   exige(!inconnu, `Compte inconnu : ${inconnu?.c}. Ajoutez-le au plan comptable.`);
   if (!e) return post(w.j, w.date, w.lib, w.piece, lignes.map((l) => ({ ...l })), '');
@@ -107,9 +107,10 @@ export function supprimerEcr(ref) {
 
 export function enregistrerModele(w) {
   const lignes = w.lignes.filter(aUnCompte);
-  exige(w.lib && lignes.length >= 2, 'Saisissez un libellé et deux comptes au moins.');
+  exige(w.lib, 'Saisissez un libellé et deux comptes au moins.', 'lib');
+  exige(lignes.length >= 2, 'Saisissez un libellé et deux comptes au moins.');
   const modeles = (D().modeles ??= []);
-  exige(!modeles.some((m) => m.lib === w.lib && m.j === w.j), 'Modèle existant. Choisissez un autre libellé.');
+  exige(!modeles.some((m) => m.lib === w.lib && m.j === w.j), 'Modèle existant. Choisissez un autre libellé.', 'lib');
   modeles.push({ lib: w.lib, j: w.j, lignes: lignes.map((l) => ({ c: l.c, l: l.l, d: 0, cr: 0, sec: l.sec })) });
 }
 

@@ -47,18 +47,11 @@ async function comptabiliser() {
   route();
 }
 
-// The credit typed for the period shown; the field refused is marked and keeps the focus.
+// The credit typed for the period shown.
 function changerCredit(el) {
   const { credit } = readF(el.closest('label'));
-  const refuser = (ok, message) => {
-    if (!ok) {
-      el.setAttribute('aria-invalid', 'true');
-      el.focus();
-    }
-    exige(ok, message);
-  };
-  refuser(credit >= 0, 'Crédit négatif interdit.');
-  refuser(montantValide(credit), MONTANT_INVALIDE);
+  exige(credit >= 0, 'Crédit négatif interdit.', 'credit');
+  exige(montantValide(credit), MONTANT_INVALIDE, 'credit');
   reports()[periodeTVA().du] = credit;
   save();
   route();

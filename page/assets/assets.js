@@ -126,10 +126,11 @@ export function enregistrerImmo(im, champs) {
     nom: String(champs.nom ?? '').trim(), c: String(champs.c ?? '').trim(), ca: String(champs.ca ?? '').trim(),
     date: String(champs.date ?? ''), val: champs.val, duree: champs.duree, mode: champs.mode === DEGRESSIF ? DEGRESSIF : LINEAIRE,
   };
-  exige(valeurs.nom && valeurs.c.startsWith('2'), OBLIGATOIRES);
-  exige(jourReel(valeurs.date), DATE_ACQUISITION);
-  exige(montantValide(valeurs.val), MONTANT_INVALIDE);
-  exige(Number.isFinite(valeurs.duree) && valeurs.duree > 0, DUREE_INVALIDE);
+  exige(valeurs.nom, OBLIGATOIRES, 'nom');
+  exige(valeurs.c.startsWith('2'), OBLIGATOIRES, 'c');
+  exige(jourReel(valeurs.date), DATE_ACQUISITION, 'date');
+  exige(montantValide(valeurs.val), MONTANT_INVALIDE, 'val');
+  exige(Number.isFinite(valeurs.duree) && valeurs.duree > 0, DUREE_INVALIDE, 'duree');
   valeurs.ca ||= amortissementDe(valeurs.c);
   if (im) return Object.assign(immoDe(im), valeurs);
   const nouvelle = { id: uid(), ...valeurs };
@@ -150,8 +151,8 @@ export function supprimerImmo(ref) {
 export function ceder(ref, date, prix) {
   const im = immoDe(ref);
   dateOuverte(date, cleCession(im));
-  exige(date >= im.date, `La cession ne peut pas précéder l'acquisition du ${dfr(im.date)}.`);
-  exige(Number.isFinite(prix) && prix >= 0, PRIX_INVALIDE);
+  exige(date >= im.date, `La cession ne peut pas précéder l'acquisition du ${dfr(im.date)}.`, 'date');
+  exige(Number.isFinite(prix) && prix >= 0, PRIX_INVALIDE, 'prix');
   im.cession = { date, prix: r2(prix) };
   const cumul = plan(im).at(-1)?.cum ?? 0;
   const v = num(im.val);

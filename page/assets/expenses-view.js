@@ -9,13 +9,11 @@ import {
   CATF, BROUILLON, VALIDEE, NOTE_FIGEE, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
 } from './expenses.js';
 
-const NOTE_VALIDEE = "Note validée : la modifier ne change pas l'écriture passée.";
 // What the books hold of a validated claim is shown but not offered for change.
 const FIGES = ['date', 'cat', 'ttc', 'tva'];
 
-// The tag's long text wraps on a phone; the locked fields are said, since a disabled text field
-// looks much like another.
-const validee = `<p><span class="tag" style="white-space:normal">${esc(NOTE_VALIDEE)}</span></p><p class="muted small">${esc(NOTE_FIGEE)}</p>`;
+// The locked fields are said, since a disabled text field looks much like another.
+const validee = `<p class="muted small">${esc(NOTE_FIGEE)}</p>`;
 
 function champs(v) {
   return '<div class="form">'

@@ -59,11 +59,12 @@ function valeurs(champs) {
     des: String(champs.des ?? '').trim(), ttc: champs.ttc, tva: champs.tva,
   };
   v.cpt = compteCategorie(v.cat);
-  exige(v.sid, CHOISIR_SALARIE);
-  exige(Number.isFinite(v.ttc) && cents(v.ttc) > 0, MONTANT_A_SAISIR);
-  exige(montantValide(v.ttc) && montantValide(v.tva), MONTANT_INVALIDE);
-  exige(cents(v.tva) <= cents(v.ttc), TVA_HORS_MONTANT);
-  exige(jourReel(v.date), DATE_INVALIDE);
+  exige(v.sid, CHOISIR_SALARIE, 'sid');
+  exige(Number.isFinite(v.ttc) && cents(v.ttc) > 0, MONTANT_A_SAISIR, 'ttc');
+  exige(montantValide(v.ttc), MONTANT_INVALIDE, 'ttc');
+  exige(montantValide(v.tva), MONTANT_INVALIDE, 'tva');
+  exige(cents(v.tva) <= cents(v.ttc), TVA_HORS_MONTANT, 'tva');
+  exige(jourReel(v.date), DATE_INVALIDE, 'date');
   return v;
 }
 
@@ -106,7 +107,7 @@ export function rembourserFrais(ref, date, b) {
   const n = noteDe(ref);
   exige(n.etat === VALIDEE, n.etat === REMBOURSEE ? 'Note déjà remboursée.' : "Validez d'abord la note.");
   const compte = tresoCompte(b);
-  exige(compte, 'Compte de trésorerie introuvable.');
+  exige(compte, 'Compte de trésorerie introuvable.', 'b');
   post(journalDe(compte), date, `Remboursement note de frais ${n.des}`, 'NF', [
     { c: COMPTE_PERSONNEL, d: n.ttc },
     { c: compte.c, cr: n.ttc },

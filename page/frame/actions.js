@@ -2,9 +2,13 @@
 
 import { S, ErreurSauvegarde, assurerInstantanes, restaurerDonnees } from './state.js';
 
-// A precondition: the message is what the user reads.
-export function exige(ok, msg) {
-  if (!ok) throw new Error(msg);
+// A precondition: the message is what the user reads. A refusal about one field names it
+// (`champ`, the field's name in its form), so that the form can mark the field and focus it.
+export function exige(ok, msg, champ) {
+  if (ok) return;
+  const e = new Error(msg);
+  if (champ) e.champ = champ;
+  throw e;
 }
 
 // Puts the company back as the last save left it (or tried to: a refused save keeps its

@@ -2,11 +2,11 @@
 // and the two ways to start again.
 
 import { esc } from './values.js';
-import { save, remplacerEtat, repartirDeZero, etatDeDepart } from './state.js';
+import { save, remplacerEtat, repartirDeZero, etatDeDepart, ErreurSauvegarde } from './state.js';
 import { act, ask, toast } from './toolkit.js';
-import { V, head, go } from './shell.js';
+import { V, head, go, route } from './shell.js';
 import {
-  exporterSauvegarde, tailleKo, remplissage, lireSauvegarde, exportations, exporter, STOCKAGE_MAX,
+  exporterSauvegarde, tailleKo, remplissage, lireSauvegarde, exportations, exporter, STOCKAGE_MAX, NON_RESTAUREE,
 } from './backup.js';
 
 const PLEIN = 80;
@@ -29,7 +29,15 @@ async function restaurerFichier(el) {
   el.value = '';
   const valeur = lireSauvegarde(await fichier.text());
   if (!(await ask('Remplacer toutes les données actuelles par cette sauvegarde ?', 'Restaurer', true))) return;
-  remplacerEtat(valeur);
+  // A refused save leaves the data held before: nothing of the backup stays in memory.
+  try {
+    remplacerEtat(valeur);
+  } catch (e) {
+    if (!(e instanceof ErreurSauvegarde)) throw e;
+    route();
+    toast(`${e.message} ${NON_RESTAUREE}`);
+    return;
+  }
   toast('Sauvegarde restaurée.');
   go('tableau');
 }

@@ -30,6 +30,7 @@ export function remplissage() {
 export const ILLISIBLE = 'Fichier illisible.';
 export const PAS_UNE_SAUVEGARDE = "Ce fichier n'est pas une sauvegarde Varnok Compta.";
 export const INUTILISABLE = "Cette sauvegarde n'a ni société ni numéro de version : elle ne peut pas remplacer vos données.";
+export const NON_RESTAUREE = "La sauvegarde n'est pas restaurée : vos données restent celles d'avant.";
 export const PLUS_RECENTE = "Cette sauvegarde vient d'une version plus récente de Varnok Compta : elle ne peut pas remplacer vos données.";
 
 // A backup file's text as the state it holds, or the refusal that leaves the data as they are.

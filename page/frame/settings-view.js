@@ -19,8 +19,9 @@ const lireFichier = (fichier) => new Promise((resolve, reject) => {
 });
 
 // The form is read and checked at once; the logo file, when one is chosen, is read before
-// anything is stored, so that a refusal stores nothing. The file field has no name: readF
-// leaves it out. The values go to the company the form was drawn for.
+// anything is stored, so that a refusal stores nothing. The file field is named for its
+// refusals only: what readF gives of it is no field of the company. The values go to the
+// company the form was drawn for.
 async function enregistrer(form) {
   const champs = readF(form);
   const fichier = form.querySelector('#fsLogo').files?.[0];
@@ -75,7 +76,7 @@ function formulaire(soc) {
     + liste('Régime de TVA', 'regime', REGIMES) + liste('Déclaration de TVA', 'periodicite', PERIODICITES)
     + t('Délai de paiement clients (jours)', 'delai', 'number', false, 'Délai de paiement invalide : indiquez un nombre de jours.')
     + t('Mentions en bas des factures', 'mentions', 'textarea', true)
-    + `<label class="w"><span>Logo (image, 200 Ko max)</span><input type="file" id="fsLogo" accept="${LOGO_TYPES.join(',')}"></label>`
+    + `<label class="w"><span>Logo (image, 200 Ko max)</span><input type="file" id="fsLogo" name="logo" accept="${LOGO_TYPES.join(',')}"></label>`
     + (logoValide(soc.logo) ? `<div class="logo-actuel"><span>Logo actuel</span><img src="${esc(soc.logo)}" alt="Logo actuel"></div>` : '')
     + '</div><div class="bar"><button type="submit" class="p">Enregistrer</button>'
     + (soc.logo ? `<button type="button" data-a="${act(retirerLogo)}">Retirer le logo</button>` : '')

@@ -16,6 +16,7 @@ export const LOGO_TYPES = ['image/png', 'image/jpeg', 'image/webp'];
 export const LOGO_LOURD = 'Logo trop lourd (200 Ko max).';
 export const LOGO_FORMAT = 'Logo : choisissez une image PNG, JPEG ou WebP.';
 export const ICE_INVALIDE = "L'ICE doit compter 15 chiffres.";
+export const NOM_OBLIGATOIRE = 'Donnez la raison sociale de la société.';
 export const EXERCICE_INVALIDE = "L'exercice en cours est une année de quatre chiffres.";
 
 // Only an image the settings could have read is shown: a PNG, JPEG or WebP data URL. Anything
@@ -25,21 +26,23 @@ export const logoValide = (logo) => typeof logo === 'string' && LOGO.test(logo);
 
 // A chosen logo file, before it is read: its size, then its kind.
 export function verifierLogo(fichier) {
-  exige(fichier.size <= LOGO_MAX, LOGO_LOURD);
-  exige(LOGO_TYPES.includes(fichier.type), LOGO_FORMAT);
+  exige(fichier.size <= LOGO_MAX, LOGO_LOURD, 'logo');
+  exige(LOGO_TYPES.includes(fichier.type), LOGO_FORMAT, 'logo');
 }
 
+// The name heads the switcher, the dashboard and every printed document: it is never empty.
 // An empty fiscal year is kept as 0, which the fiscal year reads as the calendar year; any other
 // is a whole year, which every date of the books is built from.
-export function verifierChamps({ ice, exercice }) {
-  exige(!ice || /^\d{15}$/.test(ice), ICE_INVALIDE);
-  exige(exercice === 0 || (Number.isInteger(exercice) && exercice >= 1000 && exercice <= 9999), EXERCICE_INVALIDE);
+export function verifierChamps({ nom, ice, exercice }) {
+  exige(String(nom ?? '').trim(), NOM_OBLIGATOIRE, 'nom');
+  exige(!ice || /^\d{15}$/.test(ice), ICE_INVALIDE, 'ice');
+  exige(exercice === 0 || (Number.isInteger(exercice) && exercice >= 1000 && exercice <= 9999), EXERCICE_INVALIDE, 'exercice');
 }
 
 // The form's values into the company record: every field, the logo only when one was read.
 export function enregistrerSociete(soc, champs, logo) {
   verifierChamps(champs);
-  if (logo !== undefined) exige(logoValide(logo), LOGO_FORMAT);
+  if (logo !== undefined) exige(logoValide(logo), LOGO_FORMAT, 'logo');
   for (const k of CHAMPS) if (Object.hasOwn(champs, k)) soc[k] = champs[k];
   if (logo !== undefined) soc.logo = logo;
 }

@@ -124,7 +124,7 @@ const GARDEE = (a) => (a.gardee
 
 function texteAlerte(a) {
   if (a.cas === 'recent') return VERSION_RECENTE;
-  if (a.cas === 'illisible') return "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur une société neuve." + GARDEE(a);
+  if (a.cas === 'illisible') return "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur la société d'exemple." + GARDEE(a);
   const quoi = a.notes.map((k) => `${k.quoi} (${k.n})`).join(' ; ');
   return `Des données enregistrées étaient mal formées et ont été réparées à l'ouverture : ${quoi}.${GARDEE(a)}`;
 }
@@ -207,7 +207,7 @@ export function nouvelleSociete() {
       {
         l: 'Créer', p: true, f: (ov) => {
           const { nom } = readF(ov);
-          exige(nom, 'Donnez un nom.');
+          exige(nom, 'Donnez un nom.', 'nom');
           S.cur = societeVide(nom);
           save();
           go('societe');

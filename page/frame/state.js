@@ -365,10 +365,21 @@ export function save(silent) {
 export const texteMemoire = () => JSON.stringify(S);
 
 // A whole state from a backup in place of this one: stored, then read back as at a start, with
-// the same repairs and migration.
+// the same repairs and migration. A refused save puts the state held before back, with the
+// snapshots its next refused action is put back to: memory never keeps a backup's raw text,
+// which no view reads and no export should give.
 export function remplacerEtat(valeur) {
+  const avant = { etat: S, instantanes: new Map(instantanes), enRetard: instantanesEnRetard };
   S = valeur;
-  save();
+  try {
+    save();
+  } catch (e) {
+    S = avant.etat;
+    instantanes.clear();
+    for (const [id, cles] of avant.instantanes) instantanes.set(id, cles);
+    instantanesEnRetard = avant.enRetard;
+    throw e;
+  }
   load();
 }
 

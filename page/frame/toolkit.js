@@ -49,14 +49,30 @@ function signaler(e) {
   montrer(e);
 }
 
+// A refusal that names its field marks that field, in the dialog or form the action came from,
+// and puts the focus on it; the toast stays. The mark goes as soon as the field is changed.
+function marquerRefus(e, origine) {
+  if (!e?.champ) return;
+  const dans = origine?.closest?.('form, .ov') ?? document;
+  const el = origine?.name === e.champ ? origine : [...dans.querySelectorAll('[name]')].find((x) => x.name === e.champ);
+  if (!el) return;
+  el.setAttribute('aria-invalid', 'true');
+  el.addEventListener('input', () => el.removeAttribute('aria-invalid'), { once: true });
+  el.focus();
+}
+
 // Runs a handler as one all-or-nothing action; its error, or its promise's rejection, reaches the toast.
 export function lancer(fn, ...args) {
+  const refus = (e) => {
+    signaler(e);
+    marquerRefus(e, args[0]);
+  };
   try {
     const r = toutOuRien(() => fn(...args));
-    if (r instanceof Promise) r.catch(signaler);
+    if (r instanceof Promise) r.catch(refus);
     return r;
   } catch (e) {
-    signaler(e);
+    refus(e);
   }
 }
 
@@ -196,6 +212,7 @@ export function modal(titre, corps, boutons, taille = '') {
     } catch (e) {
       if (e instanceof ErreurSauvegarde) fermer();
       montrer(e);
+      marquerRefus(e, ov);
     }
   };
   for (const b of boutons ?? [{ l: 'Fermer' }]) {
@@ -346,7 +363,7 @@ export function table(cols, rows, o = {}) {
 }
 
 const TAG_ROUGE = ['En retard', 'Refusé', 'Perdu'];
-const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé'];
+const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé', 'À faire'];
 const TAG_GRIS = ['Brouillon'];
 
 // A pill in one of the four tag colours: "" (green), "r", "a" or "g".

@@ -66,11 +66,13 @@ export function congeDe(ref) {
 function valeurs(champs) {
   const t = (k) => String(champs[k] ?? '').trim();
   const v = { sid: t('sid'), type: t('type'), du: t('du'), au: t('au'), jours: champs.jours, etat: t('etat') };
-  exige((D().sal ?? []).some((s) => s.id === v.sid), SANS_SALARIE);
-  exige(TYPES_CONGE.includes(v.type) && ETATS_CONGE.includes(v.etat), 'Type ou état de la demande inconnu.');
-  exige(estDate(v.du) && estDate(v.au), DATES_CONGE);
-  exige(v.au >= v.du, FIN_AVANT_DEBUT);
-  exige(typeof v.jours === 'number' && Number.isFinite(v.jours) && v.jours > 0, JOURS_CONGE);
+  exige((D().sal ?? []).some((s) => s.id === v.sid), SANS_SALARIE, 'sid');
+  exige(TYPES_CONGE.includes(v.type), 'Type ou état de la demande inconnu.', 'type');
+  exige(ETATS_CONGE.includes(v.etat), 'Type ou état de la demande inconnu.', 'etat');
+  exige(estDate(v.du), DATES_CONGE, 'du');
+  exige(estDate(v.au), DATES_CONGE, 'au');
+  exige(v.au >= v.du, FIN_AVANT_DEBUT, 'au');
+  exige(typeof v.jours === 'number' && Number.isFinite(v.jours) && v.jours > 0, JOURS_CONGE, 'jours');
   return v;
 }
 

@@ -80,19 +80,20 @@ const irMensuel = (sni) => {
 
 const HS_NEGATIVES = 'Heures supplémentaires négatives interdites.';
 
-// A figure that cannot be below zero; the messages name what the user typed.
-function positif(v, message) {
+// A figure that cannot be below zero; the messages name what the user typed, and an employee's
+// own figures their field of his form.
+function positif(v, message, champ) {
   const n = num(v);
-  exige(n >= 0, message);
+  exige(n >= 0, message, champ);
   return n;
 }
 
 // What the calculation reads, refused when negative so that no payslip shows a reversed sign.
 export function entrees(s, v) {
   return {
-    base: positif(s.salaire, 'Salaire de base négatif interdit.'),
-    primeFixe: positif(s.prime, 'Prime mensuelle négative interdite.'),
-    transport: positif(s.transport, 'Indemnité de transport négative interdite.'),
+    base: positif(s.salaire, 'Salaire de base négatif interdit.', 'salaire'),
+    primeFixe: positif(s.prime, 'Prime mensuelle négative interdite.', 'prime'),
+    transport: positif(s.transport, 'Indemnité de transport négative interdite.', 'transport'),
     jAbs: positif(v.abs, "Jours d'absence négatifs interdits."),
     hs: positif(v.hs, HS_NEGATIVES),
     hs50: positif(v.hs50, HS_NEGATIVES),

@@ -61,11 +61,11 @@ function valeurs(champs) {
     salaire: num(champs.salaire), situation: t('situation'), enfants: num(champs.enfants), chargesIR: t('chargesIR'),
     transport: num(champs.transport), prime: num(champs.prime), rib: t('rib'), actif: t('statut') !== 'Sorti',
   };
-  exige(v.nom, 'Nom obligatoire.');
+  exige(v.nom, 'Nom obligatoire.', 'nom');
   entrees(v, {});
-  exige([v.salaire, v.transport, v.prime].every(montantValide), MONTANT_INVALIDE);
-  exige(Number.isInteger(v.enfants) && v.enfants >= 0, ENFANTS_INVALIDES);
-  exige(v.chargesIR === '' || CHARGES_IR.includes(v.chargesIR), CHARGES_INVALIDES);
+  for (const k of ['salaire', 'transport', 'prime']) exige(montantValide(v[k]), MONTANT_INVALIDE, k);
+  exige(Number.isInteger(v.enfants) && v.enfants >= 0, ENFANTS_INVALIDES, 'enfants');
+  exige(v.chargesIR === '' || CHARGES_IR.includes(v.chargesIR), CHARGES_INVALIDES, 'chargesIR');
   return v;
 }
 
@@ -78,10 +78,17 @@ export function enregistrerSal(s, champs) {
   return nouveau;
 }
 
+// What else names an employee: a claim or a request of nobody could still be validated, booked
+// or counted.
+const REFERENCES = [['frais', 'des notes de frais'], ['conges', 'des demandes de congé']];
+const aDesReferences = (quoi) => `Ce salarié a ${quoi.join(' et ')} : il ne peut pas être supprimé.`;
+
 // An employee who has payslips stays in the register: he leaves it only as gone.
 export const verifierSuppressionSal = (ref) => {
   const { id } = salarieDe(ref);
   exige(!(D().bull ?? []).some((b) => b.sid === id), A_DES_BULLETINS);
+  const quoi = REFERENCES.filter(([cle]) => (D()[cle] ?? []).some((x) => x?.sid === id)).map(([, mots]) => mots);
+  exige(!quoi.length, aDesReferences(quoi));
 };
 
 export function supprimerSal(ref) {

@@ -36,7 +36,8 @@ const CHAMPS = ['ref', 'nom', 'type', 'famille', 'unite', 'pa', 'pv', 'tva', 'mi
 // service is never stocked, so it takes none. An existing article's stock is never set here,
 // its purchase price may be.
 export function enregistrerArticle(a, champs) {
-  exige(champs.ref && champs.nom, 'Référence et désignation obligatoires.');
+  exige(champs.ref, 'Référence et désignation obligatoires.', 'ref');
+  exige(champs.nom, 'Référence et désignation obligatoires.', 'nom');
   const valeurs = Object.fromEntries(CHAMPS.filter((k) => k in champs).map((k) => [k, champs[k]]));
   valeurs.tva = num(valeurs.tva);
   if (a) return Object.assign(articleDe(a), valeurs);
@@ -47,11 +48,19 @@ export function enregistrerArticle(a, champs) {
   return nouveau;
 }
 
+export const DANS_DES_DOCUMENTS = 'Article utilisé dans des documents : il ne peut pas être supprimé.';
+export const DANS_DES_NOMENCLATURES = 'Article utilisé dans des nomenclatures : il ne peut pas être supprimé.';
+
+// A bill of materials names its product and its components by id: without the article, its
+// cost and every order made from it would be lost.
+const dansUneNomenclature = (d, id) => (d.noms ?? [])
+  .some((n) => n?.prod === id || (Array.isArray(n?.comp) && n.comp.some((c) => c?.art === id)));
+
 export function supprimerArticle(a) {
   const d = D();
   const article = articleDe(a);
-  exige(!(d.docs ?? []).some((doc) => (doc.lignes ?? []).some((l) => l.art === article.id)),
-    'Article utilisé dans des documents : il ne peut pas être supprimé.');
+  exige(!(d.docs ?? []).some((doc) => (doc.lignes ?? []).some((l) => l.art === article.id)), DANS_DES_DOCUMENTS);
+  exige(!dansUneNomenclature(d, article.id), DANS_DES_NOMENCLATURES);
   d.articles = d.articles.filter((x) => x !== article);
 }
 
@@ -64,7 +73,7 @@ export function mouvementsRecents(filtre = () => true) {
 // An entry or exit typed by hand: neither the purchase price nor the books change.
 export function mouvementManuel({ art, sens, q, date, motif }) {
   const a = articlesStockes().find((x) => x.id === art);
-  exige(a, 'Choisissez un article.');
+  exige(a, 'Choisissez un article.', 'art');
   const qte = r2(num(q) * num(sens));
   a.stock = r2(num(a.stock) + qte);
   ajouterMouvement(a.id, qte, motif, date);

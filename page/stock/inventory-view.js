@@ -17,7 +17,7 @@ const ecartValoriseTexte = (rows) => `Écart valorisé : ${fmt(ecartValorise(row
 // the click on the button that took the focus away.
 function compter(el) {
   const t = el.value.trim();
-  exige(!Number.isNaN(numSaisi(t)), SAISIE_INVALIDE);
+  exige(!Number.isNaN(numSaisi(t)), SAISIE_INVALIDE, 'compte');
   S.prefs.inv = { ...comptages(), [el.dataset.art]: t };
   save();
   const rows = inventaire();
@@ -49,7 +49,7 @@ async function passerVariation() {
 function vueInventaire() {
   const rows = inventaire();
   const champ = act(compter);
-  const saisie = (r) => `<input type="text" inputmode="decimal" class="compte" data-art="${esc(r.a.id)}" data-c="${champ}"`
+  const saisie = (r) => `<input type="text" inputmode="decimal" class="compte" name="compte" data-art="${esc(r.a.id)}" data-c="${champ}"`
     + ` value="${esc(r.compte)}" aria-label="${esc(`Quantité comptée ${r.a.nom}`)}">`;
   return head('Inventaire', 'Saisissez les quantités comptées, puis validez pour ajuster le stock.',
     `<button type="button" class="p" data-a="${act(valider)}">Valider l'inventaire</button>`

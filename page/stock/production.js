@@ -30,7 +30,7 @@ export function nomDe(ref) {
 
 // Writes a bill, new when `ref` is absent; rows without an article or a positive quantity are dropped.
 export function enregistrerNom(ref, { prod, mo, comp }) {
-  exige(prod, 'Choisissez le produit fini.');
+  exige(prod, 'Choisissez le produit fini.', 'prod');
   const gardes = (comp ?? []).filter((c) => c.art && num(c.q) > 0).map((c) => ({ art: c.art, q: num(c.q) }));
   exige(!gardes.some((c) => c.art === prod), PROPRE_COMPOSANT);
   const valeurs = { prod, mo: num(mo), comp: gardes };
@@ -49,7 +49,7 @@ export function supprimerNom(ref) {
 export function creerOF({ nom, q, date }) {
   const bill = nomDe(nom);
   const qte = num(q);
-  exige(qte > 0, QUANTITE_OF);
+  exige(qte > 0, QUANTITE_OF, 'q');
   const of = { id: uid(), num: `OF-${String(seq('OF')).padStart(4, '0')}`, nom: bill.id, q: qte, date: date || today(), etat: LANCE };
   D().ofs.push(of);
   return of;

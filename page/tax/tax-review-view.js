@@ -34,12 +34,7 @@ const taux = (x) => String(x).replace('.', ',');
 // field keeps an empty text.
 function changerMontant(y, el) {
   const x = readF(el.closest('label'))[el.name];
-  const refuse = el.name !== 'corr' && x < 0;
-  if (refuse) {
-    el.setAttribute('aria-invalid', 'true');
-    el.focus();
-  }
-  exige(!refuse, NEGATIF);
+  exige(el.name === 'corr' || x >= 0, NEGATIF, el.name);
   modifierDossier(y, el.name, el.value.trim() === '' ? '' : x);
   save();
   route();

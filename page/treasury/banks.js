@@ -27,7 +27,8 @@ function banqueDe(ref) {
 // Writes a treasury account, new when `b` is absent; its number joins the chart, named after
 // it, when the chart lacks it.
 export function enregistrerBanque(b, { nom, c, rib }) {
-  exige(nom && CLASSE5.test(c), 'Nom et compte de classe 5 obligatoires.');
+  exige(nom, 'Nom et compte de classe 5 obligatoires.', 'nom');
+  exige(CLASSE5.test(c), 'Nom et compte de classe 5 obligatoires.', 'c');
   const d = D();
   if (!(d.comptes ?? []).some((a) => a.c === c)) (d.comptes ??= []).push({ c, l: nom });
   if (b) return Object.assign(banqueDe(b), { nom, c, rib });
@@ -39,16 +40,17 @@ export function enregistrerBanque(b, { nom, c, rib }) {
 // An expense, a receipt or an internal transfer posted without any document.
 export function operationTresorerie({ b, sens, date, m, cp, b2, lib }) {
   const source = tresoCompte(b);
+  exige(source, 'Compte de trésorerie introuvable.', 'b');
   const j = journalDe(source);
   // An amount that rounds to nothing is no amount either.
   const montant = r2(num(m));
-  exige(montant > 0, 'Montant à saisir.');
+  exige(montant > 0, 'Montant à saisir.', 'm');
   if (sens === 'virement') {
     const dest = tresoCompte(b2);
-    exige(dest !== source, 'Choisissez deux comptes différents.');
+    exige(dest !== source, 'Choisissez deux comptes différents.', 'b2');
     return post(j, date, lib || 'Virement interne', '', [{ c: dest.c, d: montant }, { c: source.c, cr: montant }]);
   }
-  exige(String(cp ?? '').trim(), 'Compte de contrepartie obligatoire.');
+  exige(String(cp ?? '').trim(), 'Compte de contrepartie obligatoire.', 'cp');
   const lignes = sens === 'entree' ? [{ c: source.c, d: montant }, { c: cp, cr: montant }] : [{ c: cp, d: montant }, { c: source.c, cr: montant }];
   return post(j, date, lib, '', lignes);
 }

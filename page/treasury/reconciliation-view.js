@@ -141,8 +141,12 @@ function carteReleve(etat) {
 const recentes = (lignes) => lignes.map((l, i) => ({ l, i }))
   .sort((a, b) => ordreTexte(b.l.date, a.l.date) || b.i - a.i).slice(0, NON_POINTEES).map((x) => x.l);
 
+// A company may hold no treasury account at all (an older backup kept none): nothing to point.
+const SANS_COMPTE = 'Aucun compte de trésorerie : créez-en un dans « Banques et caisse ».';
+
 function vueRapprochement() {
   const b = tresoCompte(S.prefs.rB);
+  if (!b) return head('Rapprochement bancaire', 'Pointez le relevé de la banque avec vos écritures') + `<div class="empty">${esc(SANS_COMPTE)}</div>`;
   const etat = rapprochement(b);
   const { libresR, libresE } = etat;
   const fini = !libresR.length && !libresE.length;

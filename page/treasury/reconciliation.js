@@ -160,7 +160,7 @@ export function creerEtPointer(ref, cp) {
   const r = ligneDe(ref);
   exige(!r.pt, DEJA_POINTEE);
   const b = tresoCompte(r.b);
-  exige(cp !== b.c && (D().comptes ?? []).some((a) => a.c === cp), 'Compte de contrepartie incorrect.');
+  exige(cp !== b.c && (D().comptes ?? []).some((a) => a.c === cp), 'Compte de contrepartie incorrect.', 'cp');
   const a = Math.abs(r.m);
   const lignes = r.m < 0 ? [{ c: cp, d: a }, { c: b.c, cr: a }] : [{ c: b.c, d: a }, { c: cp, cr: a }];
   const id = post(journalDe(b), r.date, r.lib, 'Relevé', lignes);

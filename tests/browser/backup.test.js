@@ -3,8 +3,9 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { launch, open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually, fillStorage } from './harness.js';
-import { YEAR, openBooks, faults, button, exportFile, oneInvoice, themeColour, colourOf } from './books-helpers.js';
+import { YEAR, CLIENT, openBooks, faults, button, exportFile, oneInvoice, themeColour, colourOf } from './books-helpers.js';
 import { switcher, newCompany, typeIn, saveStatus } from './steps.js';
 import { today } from '../../page/frame/values.js';
 import { societeVide } from '../../page/frame/state.js';
@@ -111,21 +112,97 @@ test('a file that is no usable backup is refused with its message, each time it 
   assert.deepEqual(faults(page, REFUSED.map(([, , m]) => m)), []);
 });
 
-test('a restore refused because another tab saved meanwhile leaves that tab\'s text stored, and says so', async (t) => {
-  const context = await browser.newContext();
-  t.after(() => context.close());
-  const here = await open(browser, { context, hash: 'sauvegarde' });
-  const there = await open(browser, { context, hash: 'tableau' });
-  const backup = await stored(here);
-  await newCompany(there, 'Autre onglet');
-  await shows(there, 'Fiche société');
-  const fromThere = await stored(there);
+const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
+const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
+const NON_RESTAUREE = "La sauvegarde n'est pas restaurée : vos données restent celles d'avant.";
+// A backup of an older release: one company, its chart and one client with long notes (longer
+// than the state it replaces, so that a full storage cannot take it), no bank account list, no
+// entries, no documents.
+const OLDER = JSON.stringify({
+  v: 1, cur: 'old', companies: [{ id: 'old', nom: 'Ancienne SARL', exercice: YEAR }],
+  data: { old: { comptes: [{ c: '3421', l: 'Clients' }, { c: '5141', l: 'Banques' }], tiers: [{ ...CLIENT, notes: 'Client fidèle. '.repeat(4000) }] } },
+});
+const DRAWN = [['tableau', 'Tableau de bord'], ['ecritures', 'Journaux et écritures'], ['balance', 'Balance'], ['bulletins', 'Bulletins de paie'],
+  ['rapprochement', 'Rapprochement bancaire']];
+const displayError = (page) => main(page).getByText(/^Erreur d'affichage/).count();
 
-  await answer(here, () => restoreField(here).setInputFiles(upload(backup)), 'Restaurer');
-  assert.equal(await toastText(here),
-    'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer. La modification reste en mémoire, sans être enregistrée.');
-  assert.equal(await stored(here), fromThere);
-  assert.equal(await saveStatus(here), 'Sauvegarde indisponible');
+// Each way a restore's save is refused, made between the question and its answer: another tab
+// saves, or the storage fills up.
+const REFUSED_RESTORES = [
+  ['another tab saved meanwhile', CONFLIT, async (page, context) => {
+    const there = await open(browser, { context, hash: 'tableau' });
+    await newCompany(there, 'Autre onglet');
+    await shows(there, 'Fiche société');
+    return stored(there);
+  }],
+  ['the storage is full', INDISPONIBLE, async (page) => {
+    await fillStorage(page);
+    return stored(page);
+  }],
+];
+
+test('a restore whose save is refused leaves the data held before in the page, says why, and every view draws them', async (t) => {
+  for (const [what, reason, refuse] of REFUSED_RESTORES) {
+    const context = await browser.newContext();
+    t.after(() => context.close());
+    const page = await open(browser, { context, etat: oneInvoice(), hash: 'sauvegarde' });
+    const held = await stored(page);
+    await clearToast(page);
+    await restoreField(page).setInputFiles(upload(OLDER, 'ancienne.json'));
+    const question = dialog(page, 'Confirmation');
+    await question.waitFor();
+    const left = await refuse(page, context);
+    // The question takes the focus on its confirm button: Enter answers it.
+    await page.keyboard.press('Enter');
+    await closed(question);
+    assert.equal(await toastText(page), `${reason} ${NON_RESTAUREE}`, what);
+    assert.equal(await stored(page), left, what);
+    assert.equal(await saveStatus(page), 'Sauvegarde indisponible', what);
+    assert.deepEqual(await companyNames(page), ['Ma société', '+ Nouvelle société…'], what);
+    for (const [hash, view] of DRAWN) {
+      await goTo(page, hash, view);
+      assert.equal(await displayError(page), 0, `${what}: ${view}`);
+    }
+    await goTo(page, 'factures', 'Factures');
+    assert.equal(await main(page).getByRole('row').filter({ hasText: `FA-${YEAR}-0001` }).count(), 1, what);
+    // What the page offers to download is its own data, not the backup's.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#saveSt button').click()]);
+    assert.equal(await readFile(await download.path(), 'utf8'), held, what);
+    assert.deepEqual(faults(page, [reason]), [], what);
+  }
+});
+
+test('an older backup without bank accounts opens every view; an account typed in then shows in the reconciliation', async (t) => {
+  const page = await openBooks(t, browser, { state: oneInvoice(), hash: 'sauvegarde' });
+  await answer(page, () => restoreField(page).setInputFiles(upload(OLDER, 'ancienne.json')), 'Restaurer');
+  assert.equal(await toastText(page), 'Sauvegarde restaurée.');
+  await shows(page, 'Tableau de bord');
+  assert.equal(await stored(page), OLDER);
+  assert.deepEqual(await companyNames(page), ['Ancienne SARL', '+ Nouvelle société…']);
+  const hashes = await page.locator('#side a[href^="#"]').evaluateAll((links) => links.map((a) => [a.getAttribute('href').slice(1), a.textContent]));
+  assert.ok(hashes.length > 30);
+  for (const [hash, view] of hashes) {
+    await goTo(page, hash, view);
+    assert.equal(await displayError(page), 0, view);
+  }
+  await goTo(page, 'rapprochement', 'Rapprochement bancaire');
+  assert.equal(await main(page).locator('.empty').textContent(), 'Aucun compte de trésorerie : créez-en un dans « Banques et caisse ».');
+
+  await goTo(page, 'banques', 'Banques et caisse');
+  await button(main(page), 'Nouveau compte').click();
+  const dlg = dialog(page, 'Nouveau compte de trésorerie');
+  // The dialog opens on its first field; the user types the name, tabs to the account and sends.
+  await page.keyboard.type('Banque Atlas');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('5141');
+  await button(dlg, 'Enregistrer').click();
+  await closed(dlg);
+  const { banques } = (await storedState(page)).data.old;
+  assert.deepEqual(banques.map(({ nom, c, rib }) => ({ nom, c, rib })), [{ nom: 'Banque Atlas', c: '5141', rib: '' }]);
+  await goTo(page, 'rapprochement', 'Rapprochement bancaire');
+  assert.equal(await main(page).getByRole('combobox', { name: 'Compte de trésorerie' }).locator('option:checked').textContent(), 'Banque Atlas (5141)');
+  assert.deepEqual(faults(page), []);
 });
 
 // --- The company's exports ------------------------------------------------------------------------

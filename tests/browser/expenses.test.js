@@ -90,8 +90,7 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   await row(page, 'Déjeuner client Atlas').click();
   const edit = dialog(page, 'Note de frais');
   assert.deepEqual(await edit.locator('.mbody p').allTextContents(),
-    ['Justificatif : ticket-mars.pdf', "Note validée : la modifier ne change pas l'écriture passée.",
-      'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
+    ['Justificatif : ticket-mars.pdf', 'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
   assert.deepEqual(await Promise.all(['Date', 'Montant TTC', 'dont TVA récupérable', 'Description'].map((l) => field(edit, l).isDisabled())),
     [true, true, true, false]);
   assert.equal(await edit.getByRole('combobox', { name: 'Catégorie', exact: true }).isDisabled(), true);
@@ -159,4 +158,41 @@ test('on a phone the list stacks each claim with its labels and its button in re
   await button(main(page), 'Valider').click();
   await eventually(async () => assert.equal((await books(page)).frais[0].etat, 'Validée'));
   assert.deepEqual(faults(page), []);
+});
+
+test('an employee with a claim or a leave request is not deleted, and the refusal says by what; passed as gone, he is kept', async (t) => {
+  const prepared = staff((d) => {
+    d.frais.push(claim());
+    d.conges = [{ id: 'c1', sid: 's1', type: 'Congé payé', du: y('07-01'), au: y('07-03'), jours: 3, etat: 'Demandé' }];
+  });
+  const page = await openBooks(t, browser, { state: prepared, hash: 'salaries' });
+  const before = await books(page);
+  for (const [nom, refusal] of [
+    ['Youssef Alami', 'Ce salarié a des notes de frais : il ne peut pas être supprimé.'],
+    ['Amina Berrada', 'Ce salarié a des demandes de congé : il ne peut pas être supprimé.'],
+  ]) {
+    // The row is reached from the keyboard and opened with Enter.
+    await row(page, nom).focus();
+    await page.keyboard.press('Enter');
+    const form = dialog(page, nom);
+    assert.equal(await message(page, form, 'Supprimer'), refusal, nom);
+    assert.equal(await dialog(page, 'Confirmation').count(), 0, nom);
+    assert.equal(await form.count(), 1, nom);
+    await page.keyboard.press('Escape');
+    await closed(form);
+  }
+  assert.deepEqual(await books(page), before);
+
+  // The way that is left: the employee passed as gone, typed from the status list.
+  await row(page, 'Youssef Alami').click();
+  const form = dialog(page, 'Youssef Alami');
+  await form.getByRole('combobox', { name: 'Statut' }).focus();
+  await page.keyboard.type('S');
+  await button(form, 'Enregistrer').click();
+  await closed(form);
+  const after = await books(page);
+  assert.deepEqual(after.sal.map((s) => [s.nom, s.actif]), [['Amina Berrada', true], ['Youssef Alami', false]]);
+  await openView(page, 'Notes de frais');
+  assert.deepEqual((await rowsOf(main(page)))[0].slice(0, 2), ['04/05/2026', 'Youssef Alami']);
+  assert.deepEqual(faults(page, ['il ne peut pas être supprimé']), []);
 });

@@ -102,3 +102,42 @@ test('an order short of a component is refused and leaves the stock as it was', 
   assert.deepEqual([after.articles, after.mvts, after.ofs], [before.articles, before.mvts, before.ofs]);
   assert.deepEqual(faults(page, ['Quantité à fabriquer invalide', 'Stock insuffisant']), []);
 });
+
+test('an article that a bill of materials makes or consumes is not deleted; the bill keeps its components and its cost', async (t) => {
+  const page = await openBooks(t, browser, { state: atelier(), hash: 'production' });
+  await button(main(page), 'Nouvelle nomenclature').click();
+  const dlg = dialog(page, 'Nouvelle nomenclature');
+  // Lists take the first letters of an option, as the keyboard gives them.
+  await listBox(dlg, 'Produit fini').focus();
+  await page.keyboard.type('AR');
+  await typeIn(dlg.getByLabel("Main-d'œuvre par unité (DH)"), '75');
+  await listBox(dlg, 'Composant 1').focus();
+  await page.keyboard.type('PL');
+  await typeIn(dlg.getByLabel('Quantité').nth(0), '10');
+  await button(dlg, 'Enregistrer').click();
+  await closed(dlg);
+  const bill = [['AR · Armoire', '10,00 × PL', '200,00']];
+  assert.deepEqual(await rowsOf(card(page, 'Nomenclatures')), bill);
+
+  await page.evaluate(() => { location.hash = 'articles'; });
+  const refusal = 'Article utilisé dans des nomenclatures : il ne peut pas être supprimé.';
+  for (const [ref, nom] of [['PL', 'Planche'], ['AR', 'Armoire']]) {
+    await main(page).getByRole('row').filter({ hasText: nom }).click();
+    const form = dialog(page, `${ref} · ${nom}`);
+    await clearToast(page);
+    await button(form, 'Supprimer').click();
+    assert.equal(await toastText(page), refusal, nom);
+    assert.equal(await form.count(), 1, nom);
+    await page.keyboard.press('Escape');
+    await closed(form);
+  }
+  // An article of no bill goes.
+  await main(page).getByRole('row').filter({ hasText: 'Charnière' }).click();
+  await button(dialog(page, 'CH · Charnière'), 'Supprimer').click();
+  await closed(dialog(page, 'CH · Charnière'));
+  const d = companyOf(await storedState(page));
+  assert.deepEqual(d.articles.map((a) => a.ref), ['PL', 'AR', 'POSE']);
+  await page.evaluate(() => { location.hash = 'production'; });
+  await eventually(async () => assert.deepEqual(await rowsOf(card(page, 'Nomenclatures')), bill));
+  assert.deepEqual(faults(page, [refusal]), []);
+});

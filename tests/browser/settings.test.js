@@ -128,7 +128,9 @@ const REFUSALS = [
   ['a logo in another format', { file: { name: 'logo.gif', mimeType: 'image/gif', buffer: Buffer.from('GIF89a') } }, 'Logo : choisissez une image PNG, JPEG ou WebP.'],
 ];
 
-test('a form that cannot be stored whole is refused with its message, stores nothing, and keeps what was typed', async (t) => {
+const isFocused = (locator) => locator.evaluate((el) => el === document.activeElement);
+
+test('a form that cannot be stored whole is refused with its message on the field at fault, stores nothing, and keeps what was typed', async (t) => {
   const page = await openBooks(t, browser, { hash: 'societe' });
   const before = await stored(page);
   await typeIn(field(page, 'Raison sociale'), 'Nom refusé');
@@ -139,6 +141,8 @@ test('a form that cannot be stored whole is refused with its message, stores not
     else await input.setInputFiles(file);
     assert.equal(await submit(page), message, what);
     assert.equal(await stored(page), before, what);
+    assert.equal(await input.getAttribute('aria-invalid'), 'true', what);
+    assert.equal(await isFocused(input), true, what);
     assert.equal(await field(page, 'Raison sociale').inputValue(), 'Nom refusé', what);
     if (label) {
       assert.equal(await input.inputValue(), text, what);
@@ -148,10 +152,31 @@ test('a form that cannot be stored whole is refused with its message, stores not
       await input.setInputFiles([]);
     }
   }
-  // Put right, the same form is stored.
+  // Put right, the same form is stored, and no field stays marked.
   assert.equal(await submit(page), 'Société enregistrée.');
   assert.equal(recordOf(await storedState(page)).nom, 'Nom refusé');
+  assert.equal(await main(page).locator('[aria-invalid]').count(), 0);
   assert.deepEqual(faults(page, REFUSALS.map(([, , m]) => m)), []);
+});
+
+test('an emptied company name is refused on its field: the switcher and the stored record keep the name; typed at once, the new one is stored', async (t) => {
+  const page = await openBooks(t, browser, { state: oneInvoice((d, soc) => { soc.nom = 'Atlas Conseil'; }), hash: 'societe' });
+  const before = await stored(page);
+  const name = field(page, 'Raison sociale');
+  await typeIn(name, '   ');
+  assert.equal(await submit(page), 'Donnez la raison sociale de la société.');
+  assert.equal(await stored(page), before);
+  assert.equal(await name.getAttribute('aria-invalid'), 'true');
+  assert.equal(await isFocused(name), true);
+  assert.equal(await switcher(page).locator('option:checked').textContent(), 'Atlas Conseil');
+  // The focus is on the name: the user types the new one there and sends the form with Enter.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('Atlas Conseil SARL');
+  assert.equal(await name.getAttribute('aria-invalid'), null);
+  assert.equal(await submit(page, () => page.keyboard.press('Enter')), 'Société enregistrée.');
+  assert.equal(recordOf(await storedState(page)).nom, 'Atlas Conseil SARL');
+  assert.equal(await switcher(page).locator('option:checked').textContent(), 'Atlas Conseil SARL');
+  assert.deepEqual(faults(page, ['Donnez la raison sociale de la société.']), []);
 });
 
 test('the sections card names the company\'s sections as text, or none', async (t) => {

@@ -22,7 +22,7 @@ const ASIDE = `${KEY}.illisible.`;
 const KEPT = " Le texte d'origine est conservé à part dans ce navigateur.";
 const NOT_KEPT = " Le texte d'origine n'a pas pu être conservé à part : rien n'est enregistré tant que vous ne l'avez pas téléchargé.";
 const repaired = (kinds, kept = KEPT) => `Des données enregistrées étaient mal formées et ont été réparées à l'ouverture : ${kinds.join(' ; ')}.${kept}`;
-const UNREADABLE = "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur une société neuve." + KEPT;
+const UNREADABLE = "Les données enregistrées dans ce navigateur sont illisibles : l'application s'ouvre sur la société d'exemple." + KEPT;
 const NEWER = "Données d'une version plus récente de Varnok Compta : consultation seule, rien n'est enregistré.";
 const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
 const GARDEE = 'La modification reste en mémoire, sans être enregistrée.';

@@ -20,6 +20,9 @@ test('exige throws the message when the condition fails, and nothing otherwise',
     assert.throws(() => exige(falsy, REFUS), (e) => e instanceof Error && e.message === REFUS, String(falsy));
   }
   for (const truthy of [true, 1, 'oui', {}]) assert.equal(exige(truthy, REFUS), undefined);
+  // A refusal about one field names it, for the form to mark; another names none.
+  assert.throws(() => exige(false, REFUS, 'ice'), (e) => e.message === REFUS && e.champ === 'ice');
+  assert.throws(() => exige(false, REFUS), (e) => !('champ' in e));
 });
 
 describe('toutOuRien', () => {

@@ -1,6 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { KEY, S, D, SOC, societeVide, save, remplacerEtat } from '../../../page/frame/state.js';
+import { KEY, S, D, SOC, societeVide, save, remplacerEtat, ErreurSauvegarde } from '../../../page/frame/state.js';
+import { exige, toutOuRien } from '../../../page/frame/actions.js';
 import {
   lireSauvegarde, tailleKo, exportations, fichierExport, ILLISIBLE, PAS_UNE_SAUVEGARDE, INUTILISABLE, PLUS_RECENTE,
 } from '../../../page/frame/backup.js';
@@ -84,6 +85,36 @@ describe('restore', () => {
     const stocke = storage.getItem(KEY);
     assert.throws(() => remplacerEtat(lireSauvegarde(texte)), /Dossier modifié ailleurs/);
     assert.equal(storage.getItem(KEY), stocke);
+  });
+
+  // A backup of an older release: one company, no bank account list, no entries.
+  const ANCIENNE = JSON.stringify({ v: 1, cur: 'a', companies: [{ id: 'a', nom: 'Ancienne SARL' }], data: { a: { tiers: [] } } });
+
+  const REFUSEES = [
+    ['another tab saved meanwhile', (storage) => storage.setItem(KEY, storage.getItem(KEY).replace('Deuxième', 'Autre onglet')), /^Dossier modifié ailleurs/],
+    ['the storage is full', (storage) => { storage.full = true; }, /^Stockage indisponible/],
+  ];
+  for (const [cas, provoquer, message] of REFUSEES) {
+    test(`a restore refused because ${cas} puts back the data held before, and a later refused action too`, () => {
+      const storage = deuxSocietes();
+      const enMemoire = JSON.stringify(S);
+      provoquer(storage);
+      const stocke = storage.getItem(KEY);
+      assert.throws(() => remplacerEtat(lireSauvegarde(ANCIENNE)), (e) => e instanceof ErreurSauvegarde && message.test(e.message));
+      assert.equal(JSON.stringify(S), enMemoire);
+      assert.equal(storage.getItem(KEY), stocke);
+      // The snapshots are those of the data held before: a refused action comes back to them,
+      // not to the backup's.
+      assert.throws(() => toutOuRien(() => { D().ecr = []; exige(false, 'Refusé.'); }), { message: 'Refusé.' });
+      assert.equal(JSON.stringify(S), enMemoire);
+    });
+  }
+
+  test('an older backup without bank accounts or entries is restored in the shape the page keeps', () => {
+    deuxSocietes();
+    remplacerEtat(lireSauvegarde(ANCIENNE));
+    assert.deepEqual(S.companies.map((c) => c.nom), ['Ancienne SARL']);
+    assert.deepEqual([D().banques, D().ecr, D().docs, D().noms], [[], [], [], []]);
   });
 });
 

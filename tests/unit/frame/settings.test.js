@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { S, SOC, societeVide, exercice } from '../../../page/frame/state.js';
 import {
-  enregistrerSociete, supprimerSociete, verifierLogo, ICE_INVALIDE, EXERCICE_INVALIDE, LOGO_LOURD, LOGO_FORMAT,
+  enregistrerSociete, supprimerSociete, verifierLogo, ICE_INVALIDE, EXERCICE_INVALIDE, LOGO_LOURD, LOGO_FORMAT, NOM_OBLIGATOIRE,
 } from '../../../page/frame/settings.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 
@@ -12,23 +12,25 @@ const FORM = {
   delai: 30, mentions: '',
 };
 
-test('the form is stored whole, or refused whole', () => {
+test('the form is stored whole, or refused whole on the field at fault', () => {
   const cas = [
     [{ ice: '' }, null],
     [{ ice: '001234567000089' }, null],
-    [{ ice: '00123456700008' }, ICE_INVALIDE],
-    [{ ice: '0012345670000891' }, ICE_INVALIDE],
-    [{ ice: '00123456700008A' }, ICE_INVALIDE],
+    [{ ice: '00123456700008' }, ICE_INVALIDE, 'ice'],
+    [{ ice: '0012345670000891' }, ICE_INVALIDE, 'ice'],
+    [{ ice: '00123456700008A' }, ICE_INVALIDE, 'ice'],
     [{ exercice: 0 }, null],
-    [{ exercice: 2026.5 }, EXERCICE_INVALIDE],
-    [{ exercice: 26 }, EXERCICE_INVALIDE],
+    [{ exercice: 2026.5 }, EXERCICE_INVALIDE, 'exercice'],
+    [{ exercice: 26 }, EXERCICE_INVALIDE, 'exercice'],
+    [{ nom: '' }, NOM_OBLIGATOIRE, 'nom'],
+    [{ nom: '   ' }, NOM_OBLIGATOIRE, 'nom'],
   ];
-  for (const [champs, refus] of cas) {
+  for (const [champs, refus, champ] of cas) {
     startEmpty();
     const avant = structuredClone(SOC());
     const form = { ...FORM, ...champs };
     if (refus) {
-      assert.throws(() => enregistrerSociete(SOC(), form), { message: refus }, JSON.stringify(champs));
+      assert.throws(() => enregistrerSociete(SOC(), form), { message: refus, champ }, JSON.stringify(champs));
       assert.deepEqual(SOC(), avant);
     } else {
       enregistrerSociete(SOC(), form);

@@ -107,7 +107,7 @@ describe('tag', () => {
     const groups = {
       tag: ['Payée', 'Validé', 'Accepté', 'Validée', 'Remboursée', 'Gagné', 'Terminé', 'Nouveau', 'payée'],
       'tag r': ['En retard', 'Refusé', 'Perdu'],
-      'tag a': ['Partielle', 'À payer', 'Envoyé', 'Demandé'],
+      'tag a': ['Partielle', 'À payer', 'Envoyé', 'Demandé', 'À faire'],
       'tag g': ['Brouillon'],
     };
     for (const [cls, texts] of Object.entries(groups)) {

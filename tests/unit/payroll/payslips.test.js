@@ -64,24 +64,26 @@ describe('the register', () => {
     assert.deepEqual([D().sal.length, s.chargesIR, s.actif], [1, '0', false]);
   });
 
-  test('a name is required; a negative amount, more than two decimals, a part of a child or an unknown number of dependants are refused, and nothing is stored', () => {
+  test('a name is required; a negative amount, more than two decimals, a part of a child or an unknown number of dependants are refused on their field, and nothing is stored', () => {
     startEmpty();
     embaucher({ nom: 'Amina Alaoui' });
     save();
     const cases = [
-      [{ nom: '  ' }, 'Nom obligatoire.'],
-      [{ nom: 'X', salaire: -1 }, 'Salaire de base négatif interdit.'],
-      [{ nom: 'X', transport: -0.01 }, 'Indemnité de transport négative interdite.'],
-      [{ nom: 'X', prime: -50 }, 'Prime mensuelle négative interdite.'],
-      [{ nom: 'X', salaire: 4500.005 }, MONTANT],
-      [{ nom: 'X', enfants: -1 }, ENFANTS_INVALIDES],
-      [{ nom: 'X', enfants: 1.5 }, ENFANTS_INVALIDES],
-      [{ nom: 'X', chargesIR: '7' }, CHARGES_INVALIDES],
-      [{ nom: 'X', chargesIR: 'deux' }, CHARGES_INVALIDES],
+      [{ nom: '  ' }, 'Nom obligatoire.', 'nom'],
+      [{ nom: 'X', salaire: -1 }, 'Salaire de base négatif interdit.', 'salaire'],
+      [{ nom: 'X', transport: -0.01 }, 'Indemnité de transport négative interdite.', 'transport'],
+      [{ nom: 'X', prime: -50 }, 'Prime mensuelle négative interdite.', 'prime'],
+      [{ nom: 'X', salaire: 4500.005 }, MONTANT, 'salaire'],
+      [{ nom: 'X', prime: 12.345 }, MONTANT, 'prime'],
+      [{ nom: 'X', enfants: -1 }, ENFANTS_INVALIDES, 'enfants'],
+      [{ nom: 'X', enfants: 1.5 }, ENFANTS_INVALIDES, 'enfants'],
+      [{ nom: 'X', chargesIR: '7' }, CHARGES_INVALIDES, 'chargesIR'],
+      [{ nom: 'X', chargesIR: 'deux' }, CHARGES_INVALIDES, 'chargesIR'],
     ];
-    for (const [champs, message] of cases) {
+    for (const [champs, message, champ] of cases) {
       refuse(() => toutOuRien(() => embaucher(champs)), message, JSON.stringify(champs));
       refuse(() => toutOuRien(() => enregistrerSal(D().sal[0], { ...FICHE, ...champs })), message, `edit ${JSON.stringify(champs)}`);
+      assert.throws(() => toutOuRien(() => embaucher(champs)), { message, champ }, JSON.stringify(champs));
     }
   });
 
@@ -94,6 +96,27 @@ describe('the register', () => {
     refuse(() => toutOuRien(() => supprimerSal(a)), A_DES_BULLETINS);
     supprimerSal(b);
     assert.deepEqual(D().sal.map((s) => s.nom), ['Amina Alaoui']);
+  });
+
+  test('an employee named by an expense claim or a leave request stays, and the refusal says by what', () => {
+    const cases = [
+      [{ frais: [{ id: 'n1', sid: 'x' }] }, 'Ce salarié a des notes de frais : il ne peut pas être supprimé.'],
+      [{ conges: [{ id: 'c1', sid: 'x' }] }, 'Ce salarié a des demandes de congé : il ne peut pas être supprimé.'],
+      [{ frais: [{ id: 'n1', sid: 'x' }], conges: [{ id: 'c1', sid: 'x' }] },
+        'Ce salarié a des notes de frais et des demandes de congé : il ne peut pas être supprimé.'],
+      // Records of another employee, or a payslip, come first or not at all.
+      [{ frais: [{ id: 'n1', sid: 'autre' }], conges: [{ id: 'c1', sid: 'autre' }] }, null],
+      [{ bull: [{ id: 'b1', sid: 'x', mois: '2026-03' }], frais: [{ id: 'n1', sid: 'x' }] }, A_DES_BULLETINS],
+    ];
+    for (const [lies, message] of cases) {
+      startEmpty();
+      const s = embaucher({ nom: 'Amina Alaoui' });
+      for (const [cle, liste] of Object.entries(lies)) D()[cle] = liste.map((r) => ({ ...r, sid: r.sid === 'x' ? s.id : r.sid }));
+      save();
+      if (message) refuse(() => toutOuRien(() => supprimerSal(s)), message, JSON.stringify(lies));
+      else supprimerSal(s);
+      assert.equal(D().sal.length, message ? 1 : 0, JSON.stringify(lies));
+    }
   });
 });
 

@@ -39,6 +39,16 @@ describe('articles', () => {
     assert.deepEqual(D().articles.map((x) => x.ref), ['CAB']);
   });
 
+  test('an article that a bill of materials makes or consumes stays', () => {
+    startEmpty();
+    const [produit, composant, libre] = ['ARM', 'CAB', 'TUB'].map((ref) => enregistrerArticle(null, champs({ ref, nom: ref })));
+    D().noms.push({ id: 'n1', prod: produit.id, comp: [{ art: composant.id, q: 2 }], mo: 10 });
+    save();
+    for (const a of [produit, composant]) refuse(() => supprimerArticle(a), 'Article utilisé dans des nomenclatures : il ne peut pas être supprimé.', a.ref);
+    supprimerArticle(libre);
+    assert.deepEqual(D().articles.map((x) => x.ref), ['ARM', 'CAB']);
+  });
+
   test('the stock value counts goods at purchase price, services never', () => {
     startEmpty();
     enregistrerArticle(null, champs({ stock: 3, pa: 4.333 }));
