@@ -11,7 +11,7 @@ import { exige } from '../frame/actions.js';
 import { tresoCompte } from './banks.js';
 import {
   rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, importerReleve, messageImport, soldeInitial,
-  TAILLE_MAX, TROP_VOLUMINEUX,
+  decoderFichier, TAILLE_MAX, TROP_VOLUMINEUX,
 } from './reconciliation.js';
 
 const NON_POINTEES = 60;
@@ -47,19 +47,23 @@ export function pointer(r, ecritures, releve) {
   }], 'sm');
 }
 
-const EXPLICATION = '<p class="muted">Format CSV : <b>date ; libellé ; montant</b>. Pour éviter les doublons, ajoutez une colonne '
-  + '<b>identifiant bancaire</b> avec l’en-tête complet. Les identifiants sont propres à chaque compte. Sans identifiant, '
-  + 'les lignes identiques sont mises de côté pour vérification. Un montant négatif représente un débit.</p>';
+const EXPLICATION = '<p class="muted">Format CSV : <b>date ; libellé ; montant</b>, ou <b>débit ; crédit</b> en deux colonnes. '
+  + 'Pour éviter les doublons, ajoutez une colonne <b>identifiant bancaire</b> avec l’en-tête complet. Les identifiants sont '
+  + 'propres à chaque compte. Sans identifiant, une ligne déjà au relevé (même date, libellé et montant) n’est pas reprise, '
+  + 'autant de fois qu’elle y figure déjà. Un montant négatif représente un débit.</p>';
 
 // A file of more than three bytes a character allowed is too long whatever it holds: it is
-// refused before it is read.
+// refused before it is read. Its bytes are read as they are, so that a file that is not UTF-8
+// is told apart and read in the encoding it was saved in.
 async function texteFichier(fichier) {
   exige(fichier.size <= 3 * TAILLE_MAX, TROP_VOLUMINEUX);
+  let octets;
   try {
-    return await fichier.text();
+    octets = await fichier.arrayBuffer();
   } catch {
     throw new Error('Fichier illisible.');
   }
+  return decoderFichier(octets);
 }
 
 async function importer(ov, b) {
@@ -68,8 +72,8 @@ async function importer(ov, b) {
   try {
     await apresAffichage();
     const fichier = ov.querySelector('input[type=file]').files?.[0];
-    const texte = fichier ? await texteFichier(fichier) : ov.querySelector('textarea').value;
-    const lu = importerReleve(b, texte);
+    const { texte, encodage } = fichier ? await texteFichier(fichier) : { texte: ov.querySelector('textarea').value };
+    const lu = importerReleve(b, texte, encodage);
     if (lu.add.length) save();
     toast(messageImport(lu));
     route();

@@ -17,6 +17,7 @@ after(() => browser.close());
 const FICHIER_BINAIRE = "Ce fichier n'est pas un relevé en texte CSV : un PDF, une image ou un classeur de tableur ne "
   + 'peut pas être importé. Exportez le relevé en CSV (UTF-8) depuis votre banque ou votre tableur.';
 const FIXTURE = new URL('../fixtures/releve-banque.csv', import.meta.url);
+const EXPORT_1252 = new URL('../fixtures/releve-debit-credit-1252.csv', import.meta.url);
 const y = (md) => `${YEAR}-${md}`;
 
 // A company whose bank account holds a receipt, two fuel payments of one amount and the salaries.
@@ -166,6 +167,38 @@ test('a statement file is read as UTF-8 in place of the text area; read again, e
   assert.deepEqual(faults(page), []);
 });
 
+test('a bank export in Windows-1252 with debit and credit columns: two equal card payments of a day are both kept', async (t) => {
+  const page = await openBooks(t, browser, { state: books(), hash: 'rapprochement' });
+  const file = { name: 'export-banque.csv', mimeType: 'text/csv', buffer: readFileSync(EXPORT_1252) };
+  const notes = 'Ligne non reconnue : 7 (date illisible). Fichier lu en Windows-1252 (accents).';
+  const statement = card(page, 'Lignes du relevé');
+  const lines = [
+    [`02/03/${YEAR}`, 'VIR REÇU RIF SERVICES', '1 200,00', 'Pointer'], [`05/03/${YEAR}`, 'PRÉLÈVEMENT ONEE – FACTURE 03/2026', '-1 254,37', 'Pointer'],
+    [`10/03/${YEAR}`, 'CB STATION AFRIQUIA', '-300,00', 'Comparer (2)'], [`10/03/${YEAR}`, 'CB STATION AFRIQUIA', '-300,00', 'Comparer (2)'],
+    [`15/03/${YEAR}`, 'FRAIS TENUE DE COMPTE', '-85,00', 'Pointer'], [`31/03/${YEAR}`, 'INTÉRÊTS CRÉDITEURS', '12,40', 'Pointer']];
+  const cases = [
+    ['first import', `6 importée(s) · 0 doublon(s) évité(s) · 0 à vérifier · 1 invalide(s). ${notes}`],
+    ['the same file again', `0 importée(s) · 6 doublon(s) évité(s) · 0 à vérifier · 1 invalide(s). ${notes}`],
+  ];
+  for (const [cas, message] of cases) {
+    await clearToast(page);
+    const dlg = await openImport(page);
+    await dlg.locator('input[type=file]').setInputFiles(file);
+    await button(dlg, 'Importer').click();
+    await eventually(async () => assert.equal(await toastText(page), message, cas));
+    assert.equal(await dlg.count(), 0, cas);
+    assert.deepEqual(await rowsOf(statement), lines, cas);
+    assert.match((await tiles(page))[0], /^Solde du relevé importé\n-726,97 DH$/, cas);
+  }
+  const bankId = (await data(page)).banques[0].id;
+  assert.deepEqual((await data(page)).releves.map((r) => [r.b, r.date, r.lib, r.m, r.pt, 'bankId' in r]), [
+    [bankId, y('03-02'), 'VIR REÇU RIF SERVICES', 1200, '', false], [bankId, y('03-05'), 'PRÉLÈVEMENT ONEE – FACTURE 03/2026', -1254.37, '', false],
+    [bankId, y('03-10'), 'CB STATION AFRIQUIA', -300, '', false], [bankId, y('03-10'), 'CB STATION AFRIQUIA', -300, '', false],
+    [bankId, y('03-15'), 'FRAIS TENUE DE COMPTE', -85, '', false], [bankId, y('03-31'), 'INTÉRÊTS CRÉDITEURS', 12.4, '', false]]);
+  assert.deepEqual(await history(page), ['Import relevé | Banque principale · 6 ligne(s)']);
+  assert.deepEqual(faults(page), []);
+});
+
 test('a file that is not a statement, a text without a line, a contradictory identifier: nothing imported, the dialog stays', async (t) => {
   const page = await openBooks(t, browser, { state: books(), hash: 'rapprochement' });
   const dlg = await openImport(page);
@@ -186,7 +219,8 @@ test('a file that is not a statement, a text without a line, a contradictory ide
     ...files.map(([name, mimeType, buffer]) => [name, { name, mimeType, buffer }, '', FICHIER_BINAIRE]),
     ['a file longer than any statement, refused unread', { name: 'export.csv', mimeType: 'text/csv', buffer: Buffer.alloc(12_000_001, 'a') }, '',
       'Relevé trop volumineux (4 Mo maximum).'],
-    ['every line invalid', null, 'date;libellé;montant\n31/02/2026;X;10\n2026-03-01;;5', 'Aucune ligne reconnue.'],
+    ['every line invalid', null, 'date;libellé;montant\n31/02/2026;X;10\n2026-03-01;;5',
+      'Aucune ligne reconnue. Lignes non reconnues : 2 (date illisible), 3 (libellé vide).'],
     ['an identifier seen with another amount', null, `date;libellé;montant;identifiant\n03/03/2026;AUTRE;5;A2\n02/03/2026;${label};101;A1`,
       'Identifiant bancaire contradictoire : A1. Import annulé.'],
   ];
@@ -196,7 +230,7 @@ test('a file that is not a statement, a text without a line, a contradictory ide
     if (file) await again.locator('input[type=file]').setInputFiles(file);
     await again.locator('textarea').fill(text);
     await button(again, 'Importer').click();
-    await eventually(async () => assert.equal(await toastText(page), message), cas);
+    await eventually(async () => assert.equal(await toastText(page), message, cas));
     assert.equal(await again.count(), 1, cas);
     assert.equal(await stored(page), before, cas);
     await button(again, 'Annuler').click();
