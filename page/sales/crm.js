@@ -54,7 +54,7 @@ function oppDe(ref) {
 // Writes the dialog's fields on the opportunity, appended when it is new.
 export function enregistrerOpp(o, champs) {
   const refus = refusOpp(champs);
-  exige(!refus, refus?.message);
+  exige(!refus, refus?.message, refus?.champ);
   const cible = o ? oppDe(o) : oppNeuve();
   Object.assign(cible, {
     titre: String(champs.titre).trim(), tiers: champs.tiers ?? '', montant: num(champs.montant), etape: ETAPES.includes(champs.etape) ? champs.etape : 'Prospect',
@@ -73,7 +73,7 @@ export function supprimerOpp(o) {
 // an opportunity is no document.
 export function devisDepuisOpp(o) {
   const stocke = oppDe(o);
-  exige(stocke.tiers, 'Choisissez le client.');
+  exige(stocke.tiers, 'Choisissez le client.', 'tiers');
   stocke.etape = 'Proposition';
   return nouveauDoc('devis', {
     tiers: stocke.tiers,

@@ -263,19 +263,19 @@ function controles(d) {
   const t = typeDe(d);
   dateOuverte(d.date);
   exige(d.etat !== 'Validé', 'Document déjà validé.');
-  exige((D().tiers ?? []).some((x) => x.id === d.tiers), 'Tiers obligatoire.');
+  exige((D().tiers ?? []).some((x) => x.id === d.tiers), 'Tiers obligatoire.', 'tiers');
   const bonneLigne = (l) => num(l.q) > 0 && num(l.pu) >= 0 && num(l.rem) >= 0 && num(l.rem) <= 100;
   exige(d.lignes.every(bonneLigne) && num(d.remise) >= 0 && num(d.remise) <= 100, 'Quantité, prix ou remise invalide.');
   if (estAchatCompta(d)) {
     exige(!(recupDe(d) < 100 && d.lignes.some((l) => art(l.art)?.type === BIEN)),
-      'TVA non récupérable sur stock à intégrer au coût. Traitement spécifique requis avant validation.');
-    exige(recupDe(d) >= 0 && recupDe(d) <= 100, 'TVA récupérable entre 0 et 100 %.');
+      'TVA non récupérable sur stock à intégrer au coût. Traitement spécifique requis avant validation.', 'recup');
+    exige(recupDe(d) >= 0 && recupDe(d) <= 100, 'TVA récupérable entre 0 et 100 %.', 'recup');
   }
   const ref = refNormee(d.ref);
   if (d.type === 'factf' && ref) {
     const annee = String(d.date).slice(0, 4);
     exige(!D().docs.some((x) => x !== d && x.type === 'factf' && x.etat === 'Validé' && x.tiers === d.tiers
-      && refNormee(x.ref) === ref && String(x.date).slice(0, 4) === annee), 'Référence fournisseur déjà comptabilisée pour cet exercice.');
+      && refNormee(x.ref) === ref && String(x.date).slice(0, 4) === annee), 'Référence fournisseur déjà comptabilisée pour cet exercice.', 'ref');
   }
   if (t.compta) exige(totaux(d).ttc > 0, 'Montant TTC nul ou négatif.');
 }
@@ -284,7 +284,7 @@ function controles(d) {
 export function validerInterne(d) {
   const t = typeDe(d);
   exige(d.lignes.length, 'Ajoutez au moins une ligne.');
-  exige(d.tiers, `Choisissez un ${t.s === 'V' ? 'client' : 'fournisseur'}.`);
+  exige(d.tiers, `Choisissez un ${t.s === 'V' ? 'client' : 'fournisseur'}.`, 'tiers');
   if (estBrouillon(d)) {
     const annee = String(d.date).slice(0, 4);
     d.num = `${t.p}-${annee}-${String(seq(d.type + annee)).padStart(4, '0')}`;
@@ -315,8 +315,8 @@ export function validerDoc(d) {
 export function valider(ref) {
   const d = documentDe(ref);
   const t = typeDe(d);
-  exige(!(estAchatCompta(d) && totaux(d).tva !== 0 && (d.recup === null || d.recup === undefined)), 'Renseignez le pourcentage de TVA récupérable.');
-  exige(!(t.compta && d.lignes.some((l) => num(l.tva) === 0) && !String(d.motifTVA ?? '').trim()), 'Motif fiscal requis pour les lignes sans TVA.');
+  exige(!(estAchatCompta(d) && totaux(d).tva !== 0 && (d.recup === null || d.recup === undefined)), 'Renseignez le pourcentage de TVA récupérable.', 'recup');
+  exige(!(t.compta && d.lignes.some((l) => num(l.tva) === 0) && !String(d.motifTVA ?? '').trim()), 'Motif fiscal requis pour les lignes sans TVA.', 'motifTVA');
   validerDoc(d);
   return `${t.l} validé(e) : ${d.num}`;
 }

@@ -37,9 +37,9 @@ export function traiterPaiement(ref, { date, m, mode, ref: reference, b }) {
   dateOuverte(date);
   const d = stocke(ref);
   exige(d?.etat === 'Validé', 'Facture non validée.');
-  exige((D().banques ?? []).some((x) => x.id === b), 'Compte indisponible.');
+  exige((D().banques ?? []).some((x) => x.id === b), 'Compte indisponible.', 'b');
   const reste = resteDoc(d);
-  exige(montantPermis(num(m), reste), `Montant incorrect. Reste dû ${dh(reste)}`);
+  exige(montantPermis(num(m), reste), `Montant incorrect. Reste dû ${dh(reste)}`, 'm');
   const p = { id: uid(), date, m: num(m), mode, ref: reference || '', b };
   comptabiliserPaiement(d, p);
   // Recorded only once its entry is posted: a refused posting leaves no record.
@@ -87,14 +87,14 @@ export function lot(lignesLot, { date, b, mode, ref, total }) {
   const premier = rows[0]?.d;
   exige(banque && premier && ['facture', 'factf'].includes(premier.type) && rows.length >= 2, 'Choisissez au moins deux factures.');
   const reference = String(ref ?? '').trim();
-  exige(reference, 'Référence du règlement obligatoire.');
+  exige(reference, 'Référence du règlement obligatoire.', 'ref');
   exige(!D().ecr.some((e) => e.src.startsWith('lot:') && e.piece === reference && e.lignes.some((l) => l.c === banque.c)),
-    'Référence de règlement déjà utilisée sur ce compte.');
+    'Référence de règlement déjà utilisée sur ce compte.', 'ref');
   exige(new Set(rows.map((r) => r.d)).size === rows.length, 'Facture en double.');
   exige(rows.every(({ d, m }) => D().docs.includes(d) && d.etat === 'Validé' && d.tiers === premier.tiers && d.type === premier.type
     && montantPermis(num(m), resteDoc(d))), 'Vérifiez le tiers et le montant affecté à chaque facture.');
   const somme = rows.reduce((s, r) => s + cents(num(r.m)), 0);
-  exige(cents(num(total)) === somme, 'Le montant du règlement doit correspondre au total affecté.');
+  exige(cents(num(total)) === somme, 'Le montant du règlement doit correspondre au total affecté.', 'total');
   const t = tiersOf(premier.tiers);
   const vente = premier.type === 'facture';
   const id = uid();

@@ -37,8 +37,8 @@ export function tiersDe(ref) {
 export function enregistrerTiers(t, type, champs) {
   const valeurs = Object.fromEntries(TEXTES.map((k) => [k, String(champs[k] ?? '').trim()]));
   valeurs.delai = num(champs.delai);
-  exige(valeurs.nom, 'La raison sociale est obligatoire.');
-  exige(!valeurs.ice || /^\d{15}$/.test(valeurs.ice), "L'ICE doit compter 15 chiffres.");
+  exige(valeurs.nom, 'La raison sociale est obligatoire.', 'nom');
+  exige(!valeurs.ice || /^\d{15}$/.test(valeurs.ice), "L'ICE doit compter 15 chiffres.", 'ice');
   if (t) return Object.assign(tiersDe(t), valeurs);
   const nouveau = { id: uid(), ...tiersNeuf(type), ...valeurs, type };
   D().tiers.push(nouveau);

@@ -133,10 +133,11 @@ test('the dialog of a third party refuses a missing name, an ICE that is not 15 
     assert.equal(await refusal(page, dlg, 'Enregistrer'), message, JSON.stringify(wrong));
     assert.equal(await dlg.isVisible(), true);
     for (const [label, text] of Object.entries({ ...ok, ...wrong })) assert.equal(await field(dlg, label).inputValue(), text, 'what was typed stays');
+    // The field refused is marked and has the focus.
+    const refused = field(dlg, Object.keys(wrong)[0]);
+    assert.deepEqual(await refused.evaluate((el) => [el.getAttribute('aria-invalid'), el === document.activeElement]), ['true', true], JSON.stringify(wrong));
     assert.equal(await stored(page), before);
   }
-  const term = field(dlg, 'Délai de paiement (jours)');
-  assert.equal(await term.getAttribute('aria-invalid'), 'true');
   await fillTiers(dlg, { ...ok, 'ICE (15 chiffres)': '001525278000083', 'Délai de paiement (jours)': '30' });
   await button(dlg, 'Enregistrer').click();
   await closed(dlg);

@@ -291,6 +291,7 @@ test('a supplier invoice waits for its recoverable VAT rate, shows the rate it k
   assert.deepEqual([await recup.inputValue(), await recup.getAttribute('placeholder')], ['', '100 à confirmer']);
   let before = await stored(page);
   assert.equal(await press(page, 'Valider'), 'Renseignez le pourcentage de TVA récupérable.');
+  assert.deepEqual(await recup.evaluate((el) => [el.getAttribute('aria-invalid'), el === document.activeElement]), ['true', true]);
   assert.equal(await stored(page), before);
   assert.match(await heading(page), /Brouillon/);
 
@@ -868,15 +869,18 @@ test('a number that does not read as a whole is refused and stays as typed, a re
   const refusals = [
     [() => key(cell(page, 0, 'Qté'), '0'), SAISIE],
     [() => key(cell(page, 0, 'Qté'), '3'), null],
-    [() => listBox(main(page), 'Client').selectOption(''), 'Tiers obligatoire.'],
+    [() => listBox(main(page), 'Client').selectOption(''), 'Tiers obligatoire.', () => listBox(main(page), 'Client')],
     [() => listBox(main(page), 'Client').selectOption({ label: 'Atlas Conseil' }), null],
-    [() => listBox(lines(page).nth(0), 'TVA').selectOption({ label: '0%' }), 'Motif fiscal requis pour les lignes sans TVA.'],
+    [() => listBox(lines(page).nth(0), 'TVA').selectOption({ label: '0%' }), 'Motif fiscal requis pour les lignes sans TVA.',
+      () => field(main(page), 'Motif fiscal de la TVA nulle')],
   ];
-  for (const [change, message] of refusals) {
+  for (const [change, message, refused] of refusals) {
     await redrawn(page, change);
     if (!message) continue;
     const before = await stored(page);
     assert.equal(await press(page, 'Valider'), message);
+    // The field refused, when there is one, is marked and has the focus.
+    if (refused) assert.deepEqual(await refused().evaluate((el) => [el.getAttribute('aria-invalid'), el === document.activeElement]), ['true', true], message);
     assert.equal(await heading(page), `Facture ${draft}`);
     assert.equal(await stored(page), before, message);
   }
