@@ -60,6 +60,6 @@ test('"Commencer avec mes données" asks first, then leaves one empty "Ma socié
   assert.equal(d.ecr.length, 0);
   assert.equal(d.comptes.length, 123);
   assert.deepEqual(Object.keys(state.data), [state.cur]);
-  assert.equal(await page.locator('#banner .demo').count(), 0);
+  await eventually(async () => assert.equal(await page.locator('#banner .demo').count(), 0));
   assert.deepEqual(page.problems, []);
 });
