@@ -99,6 +99,15 @@ export function morpher(el, html) {
   }
 }
 
+// The keyboard's place in a view drawn anew, or whose focused control is gone: its heading, which
+// then takes the focus without a visible ring, else the main area.
+export function focusVue() {
+  const cible = document.querySelector('#main h1') ?? document.querySelector('#main');
+  if (!cible) return;
+  cible.tabIndex = -1;
+  cible.focus({ preventScroll: true });
+}
+
 // Replaces the content of `el` by `html` outright: a view drawn anew shares nothing with the last one.
 export function remplacer(el, html) {
   el.replaceChildren(lire(html));

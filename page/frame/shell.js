@@ -12,7 +12,7 @@ import { logo } from './logo.js';
 import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
 import { recherche } from './search.js';
-import { morpher, remplacer } from './redraw.js';
+import { morpher, remplacer, focusVue } from './redraw.js';
 
 // Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
 // printed pages name it, garder: (arg) → whether the view, opened on this record, has just
@@ -54,7 +54,7 @@ export function head(t, sub, btns) {
 const ouvrirMenu = (ouvert) => document.body.classList.toggle('menu-ouvert', ouvert);
 
 export function shell() {
-  document.body.innerHTML = '<div class="app">'
+  document.body.innerHTML = '<div class="app"><a class="saut" href="#contenu">Aller au contenu</a>'
     + '<nav id="side" class="side" aria-label="Menu principal"></nav>'
     + '<div class="col"><header class="top">'
     + '<button type="button" id="menuBtn" class="mbtn" aria-label="Ouvrir le menu">Menu</button>'
@@ -66,6 +66,11 @@ export function shell() {
   const impression = document.createElement('style');
   impression.id = 'impression';
   document.head.append(impression);
+  // The hash names the view: the skip link moves the keyboard without changing it.
+  $('.saut').addEventListener('click', (ev) => {
+    ev.preventDefault();
+    focusVue();
+  });
   $('#soc').addEventListener('change', (ev) => lancer(changerSociete, ev.target.value));
   // The dialog takes the focus: the Enter that opened it must not also press its button.
   $('#q').addEventListener('keydown', (ev) => {
@@ -228,18 +233,26 @@ function enTetesImpression(vue) {
   if ($('#impression').textContent !== css) $('#impression').textContent = css;
 }
 
-// The control that had the focus, when the morph could not keep its element (its view changed
-// its kind), gets it back by its key (`data-f`), caret included.
+// The control that had the focus in the view, and its key (`data-f`).
 function focusVise() {
   const el = document.activeElement;
-  if (!el?.dataset?.f || !$('#main').contains(el)) return null;
-  return { el, f: el.dataset.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
+  if (!el || el === document.body || !$('#main').contains(el)) return null;
+  return { el, f: el.dataset?.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
 }
 
+// The control that had the focus keeps it; when the morph could not keep its element, the control
+// of the same key gets it back, caret included; when there is none, the view's heading.
 function rendreFocus(vise) {
-  if (!vise || vise.el.isConnected) return;
-  const el = [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
-  if (!el) return;
+  if (!vise || (vise.el.isConnected && document.activeElement === vise.el)) return;
+  if (vise.el.isConnected && $('#main').contains(vise.el)) {
+    vise.el.focus({ preventScroll: true });
+    return;
+  }
+  const el = vise.f && [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
+  if (!el) {
+    focusVue();
+    return;
+  }
   el.focus({ preventScroll: true });
   if (vise.debut !== null) {
     try {
@@ -253,15 +266,19 @@ function rendreFocus(vise) {
 // The view shown in the main area, for which company, and whether it drew: drawing it again morphs
 // it in place, so that a redraw at each change of a form leaves the field being typed in as it is.
 // Another view, or another company's, is drawn anew, and the dialogs of the one left are closed:
-// nothing stays over a view it no longer belongs to.
+// nothing stays over a view it no longer belongs to. The keyboard then starts from the heading
+// of a view reached by a route, and stays on the switcher of another company.
 let affichee = null;
+let vueAffichee = null;
 let dessinOk = false;
 
 function dessinerVue(vue) {
   const cle = `${cur}\n${S.cur}`;
   const autre = cle !== affichee;
+  const autreVue = vueAffichee !== null && cur !== vueAffichee;
   if (autre) fermerDialogues();
   affichee = cle;
+  vueAffichee = cur;
   const vise = focusVise();
   try {
     const html = vue.r(arg);
@@ -273,7 +290,8 @@ function dessinerVue(vue) {
     dessinOk = false;
     $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
   }
-  rendreFocus(vise);
+  if (autreVue) focusVue();
+  else rendreFocus(vise);
 }
 
 export function route() {

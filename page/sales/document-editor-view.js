@@ -191,9 +191,17 @@ function reglements(d) {
 
 const lien = (x) => `<a href="#doc" data-a="${act(() => go('doc', x.id))}">${esc(`${DT[x.type]?.l ?? x.type} ${x.num}`)}</a>`;
 
+// The document made from this one opens with the keyboard on its first field.
+function creerSuite(d, type) {
+  const n = transformer(d, type);
+  save();
+  go('doc', n.id);
+  document.querySelector('#main [data-f="tiers"]')?.focus();
+}
+
 function suite(d, T) {
   const boutons = T.next.length
-    ? T.next.map((type) => `<button type="button" data-a="${act(() => { const n = transformer(d, type); save(); go('doc', n.id); })}">Créer : ${esc(DT[type].l.toLowerCase())}</button>`).join(' ')
+    ? T.next.map((type) => `<button type="button" data-a="${act(() => creerSuite(d, type))}">Créer : ${esc(DT[type].l.toLowerCase())}</button>`).join(' ')
     : '<span class="muted">Pas de suite pour ce type de document.</span>';
   const origine = (D().docs ?? []).find((x) => x.id === d.orig);
   const lies = (D().docs ?? []).filter((x) => x.orig === d.id);

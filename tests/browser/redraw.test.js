@@ -162,3 +162,51 @@ test('a dialog open over a view keeps its buttons while the view is drawn again 
   await form.waitFor();
   assert.equal(await form.getByLabel('Libellé').first().inputValue(), 'Loyer du mois');
 });
+
+// The control that has the focus, by its label or its text.
+const focused = (page) => page.evaluate(() => {
+  const el = document.activeElement;
+  if (!el || el === document.body) return 'nothing';
+  return el.getAttribute('aria-label') ?? el.closest('label')?.querySelector('span')?.textContent ?? el.textContent.trim();
+});
+
+test('the keyboard finds its place: past the menu, on the heading of a view reached, back on its control after an action, else on the heading', async (t) => {
+  const state = company((d) => {
+    d.tiers.push({ ...SUPPLIER, id: 'c1', type: 'Client', code: 'C001', nom: 'Atlas Conseil', compte: '3421' });
+    const devis = nouveauDoc('devis');
+    Object.assign(devis, { tiers: 'c1', date: `${YEAR}-03-02`, lignes: [{ art: '', des: 'Audit', q: 1, pu: 900, rem: 0, tva: 20, cpt: '' }] });
+  });
+  const page = await openBooks(t, browser, { state, hash: 'devis' });
+  // The first Tab reaches the skip link, which leads straight to the view.
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'Aller au contenu');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(page), 'Devis');
+  assert.equal(new URL(page.url()).hash, '#devis', 'the view stays');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'Nouveau : devis');
+
+  // A view reached from the menu starts from its heading.
+  await page.getByRole('navigation', { name: 'Menu principal' }).getByRole('link', { name: 'Factures', exact: true }).click();
+  await eventually(async () => assert.equal(await focused(page), 'Factures'));
+  await page.goBack();
+  await eventually(async () => assert.equal(await focused(page), 'Devis'));
+
+  // A new line takes the keyboard to its first field; a control that is gone leaves it on the heading.
+  await main(page).getByRole('row').filter({ hasText: 'Atlas Conseil' }).click();
+  await eventually(async () => assert.equal(await page.title(), 'Document · Varnok Compta'));
+  await button(main(page), '+ Ajouter une ligne').focus();
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await main(page).locator('tr[data-ligne]').count(), 2));
+  assert.equal(await focused(page), 'Article', 'the new line\'s first field');
+  await main(page).locator('tr[data-ligne]').nth(1).getByRole('button', { name: 'Supprimer la ligne' }).focus();
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await main(page).locator('tr[data-ligne]').count(), 1));
+  assert.match(await focused(page), /^Devis /);
+
+  // The document made from this one opens on its first field.
+  await button(main(page), 'Créer : facture').focus();
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.match(await main(page).locator('h1').textContent(), /^Facture /));
+  assert.equal(await focused(page), 'Client');
+});
