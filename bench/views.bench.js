@@ -1,6 +1,6 @@
 // The views over the last whole year of the largest company, in headless Chromium: time from
-// the route to the next painted frame, median of several runs. Target: 200 ms each, and 100 ms
-// for one field of a forty-line invoice changed in its editor, redraw included.
+// the route to the next painted frame, median of several runs. Target: 200 ms each, and 40 ms
+// for one field of a forty-line invoice changed in its editor, save and redraw included.
 // Also the page's size and the time from navigation to the first drawn view.
 
 import { statSync } from 'node:fs';
@@ -49,16 +49,18 @@ for (const vue of ['ecritures', 'grandlivre', 'balance', 'clients', 'articles', 
 }
 
 // A quantity of the forty-line invoice typed and left: its change saves and redraws the editor.
+// The first change stores the state, kept in the earlier single text, in chunks: its figure is
+// given apart.
 await dessiner(page, 'doc');
+const changer = (q) => page.evaluate((x) => new Promise((done) => {
+  const el = document.querySelector('[data-f="l5-q"]');
+  el.value = String(x);
+  const t0 = performance.now();
+  el.dispatchEvent(new Event('change', { bubbles: true }));
+  setTimeout(() => requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)), 0);
+}), q);
+console.log(`first change, the store of the earlier single text rewritten in chunks: ${(await changer(1)).toFixed(0)} ms`);
 const changements = [];
-for (let i = 0; i < RUNS; i++) {
-  changements.push(await page.evaluate((q) => new Promise((done) => {
-    const el = document.querySelector('[data-f="l5-q"]');
-    el.value = String(q);
-    const t0 = performance.now();
-    el.dispatchEvent(new Event('change', { bubbles: true }));
-    setTimeout(() => requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)), 0);
-  }), 2 + i));
-}
-console.log(`one field of a forty-line invoice changed, redraw included: ${fmt(changements)}   target 100 ms`);
+for (let i = 0; i < RUNS; i++) changements.push(await changer(2 + i));
+console.log(`one field of a forty-line invoice changed, redraw included: ${fmt(changements)}   target 40 ms`);
 await browser.close();

@@ -5,9 +5,15 @@
 
 import { uid, today, numSaisi } from './values.js';
 import { estMap, carnet, texte, nombre, drapeau, liste, idsUniques } from './shape.js';
+import { emballer } from './packing.js';
+import { cleDe, valeurDe, nommeur, racine, estRacine, nomsDe, lirePartie, assembler } from './stored-form.js';
 
 export const KEY = 'varnokcompta.v1';
-// The format this release reads and writes; a stored state of a later format opens read-only.
+// The keys of the chunks of the stored state, and of the stored texts set aside.
+export const PARTIE = `${KEY}.p.`;
+const DE_COTE = `${KEY}.illisible.`;
+// The format of the state in memory and in backups; a stored state of a later format opens
+// read-only. The storage holds it in chunks under a root of its own format.
 export const VERSION = 1;
 export const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
 export const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
@@ -174,33 +180,63 @@ function lire(text) {
   }
 }
 
+function lireCle(cle) {
+  try {
+    return storage().getItem(cle);
+  } catch {
+    return null;
+  }
+}
+
+const lireStockage = () => lireCle(KEY);
+
+function clesStockees() {
+  try {
+    const s = storage();
+    return Array.from({ length: s.length }, (_, i) => s.key(i)).filter((k) => typeof k === 'string');
+  } catch {
+    return [];
+  }
+}
+
+// A stored root with its chunks put back in place.
+const assemblerStocke = (s) => assembler(s, (nom) => lirePartie(nom, lireCle(PARTIE + nom)));
+
+// A stored text as a backup file's text: a root comes with its chunks, as far as they can be read.
+function texteOrigine(text) {
+  const lu = text === null ? null : lire(text);
+  return lu && estRacine(lu.s) ? JSON.stringify(assemblerStocke(lu.s).etat) : text;
+}
+
 // A stored text that this page would lose is first copied under a key of its own, once: the copy
 // an earlier opening made of the same text is named again, so that copies never fill the storage.
+// A root set aside keeps its chunks in the storage with it.
 function mettreDeCote(text) {
   try {
     const s = storage();
-    for (let i = 0; i < s.length; i++) {
-      const k = s.key(i);
-      if (k?.startsWith(`${KEY}.illisible.`) && s.getItem(k) === text) return k;
-    }
-    const cle = `${KEY}.illisible.${new Date().toISOString()}`;
+    const meme = clesStockees().find((k) => k.startsWith(DE_COTE) && s.getItem(k) === text);
+    if (meme) return meme;
+    const cle = `${DE_COTE}${new Date().toISOString()}`;
     s.setItem(cle, text);
+    for (const nom of nomsDe(lire(text)?.s)) epinglees.add(nom);
     return cle;
   } catch {
     return null;
   }
 }
 
-function lireStockage() {
-  try {
-    return storage().getItem(KEY);
-  } catch {
-    return null;
-  }
-}
+// The stored text as it is, for the way out of a start that failed, as a backup file's text.
+export const texteStocke = () => texteOrigine(lireStockage());
 
-// The stored text as it is, for the way out of a start that failed.
-export const texteStocke = () => lireStockage();
+// The chunks that the stored texts set aside keep, and the chunks that no stored text names
+// any more (left by a save that stopped halfway): those go at the next save.
+function inventorier(racineLue) {
+  epinglees = new Set();
+  const cles = clesStockees();
+  for (const k of cles) if (k.startsWith(DE_COTE)) for (const nom of nomsDe(lire(lireCle(k))?.s)) epinglees.add(nom);
+  const nommees = nomsDe(racineLue);
+  orphelines = cles.filter((k) => k.startsWith(PARTIE) && !nommees.has(k.slice(PARTIE.length)) && !epinglees.has(k.slice(PARTIE.length)));
+}
 
 function migrer() {
   for (const fn of MIGRATIONS) fn(S.prefs);
@@ -213,17 +249,26 @@ export function load() {
   proteger = false;
   lectureSeule = false;
   alerte = null;
+  stockees = new Map();
   const lu = text === null ? null : lire(text);
+  inventorier(lu?.s);
   if (lu) {
-    S = lu.s;
-    lectureSeule = lu.v > VERSION;
     const n = carnet();
+    S = lu.s;
+    if (estRacine(lu.s)) {
+      const { etat, textes, manquantes } = assemblerStocke(lu.s);
+      S = etat;
+      stockees = textes;
+      for (const cle of manquantes) n.note(`parties illisibles de « ${cle} » écartées`, true);
+    } else lectureSeule = lu.v > VERSION;
     mettreEnForme(n);
+    // The text offered for download is the stored one as a backup file, made when asked.
+    const origine = () => texteOrigine(text);
     if (lectureSeule) alerte = { cas: 'recent', notes: n.liste(), texte: text, gardee: null, bloque: false };
     else if (n.liste().length) {
       const cle = mettreDeCote(text);
       proteger = !cle && n.perte();
-      alerte = { cas: 'repare', notes: n.liste(), texte: text, gardee: cle, bloque: proteger };
+      alerte = { cas: 'repare', notes: n.liste(), get texte() { return origine(); }, gardee: cle, bloque: proteger };
     }
   } else {
     if (text !== null) {
@@ -253,66 +298,43 @@ export const oublierAlerte = () => {
 // --- Saving and the datasets' snapshots ---------------------------------------------------
 
 // Each company's dataset as the last save wrote it, or tried to: memory as it was after the
-// last completed action, which a refused action is put back to. Per key: the text of the
-// value, and for a list of records never changed in place a copy of the list too.
+// last completed action, which a refused action is put back to. Per key: its text, or the texts
+// of its chunks, and for a list of records never changed in place its records too.
 const instantanes = new Map();
 let instantanesEnRetard = false;
+// The chunks in the storage, by name, with their texts; those that texts set aside keep; those
+// that nothing names any more.
+let stockees = new Map();
+let epinglees = new Set();
+let orphelines = [];
 
-// A list of records never changed in place whose records are those of its snapshot, in the
-// same order, has the snapshot's text: writing it again would cost the most of a save.
-const memesRecords = (v, avant) => avant?.liste && avant.liste.length === v.length && v.every((r, i) => r === avant.liste[i]);
-
-// The tests check that no record of such a list was changed in place all the same.
+// The tests check that no record of a list of records never changed in place was.
 let controle = false;
 export const controlerImmuables = (oui) => {
   controle = oui;
 };
+const controler = (k) => (recs, texte) => {
+  if (controle && JSON.stringify(recs) !== texte) throw new Error(`Un élément de « ${k} » a été changé sur place.`);
+};
 
-function texteListe(k, v, avant) {
-  if (!memesRecords(v, avant)) return JSON.stringify(v);
-  if (controle && JSON.stringify(v) !== avant.texte) throw new Error(`Un élément de « ${k} » a été changé sur place.`);
-  return avant.texte;
-}
-
-function texteDataset(d, avant) {
+function clesDataset(id, d, avant) {
   const cles = new Map();
-  const parts = [];
   for (const [k, v] of Object.entries(d)) {
-    const immuable = CLES.get(k)?.immuable && Array.isArray(v);
-    const t = immuable ? texteListe(k, v, avant?.get(k)) : JSON.stringify(v);
-    if (t === undefined) continue;
-    parts.push(JSON.stringify(k) + ':' + t);
-    cles.set(k, immuable ? { liste: v.slice(), texte: t } : { texte: t });
+    const cle = cleDe(v, avant?.get(k), CLES.get(k)?.immuable === true, controler(k));
+    if (cle) cles.set(k, cle);
   }
-  return { texte: '{' + parts.join(',') + '}', cles };
+  instantanes.set(id, cles);
+  return [...cles];
 }
 
-// The stored text, made dataset by dataset; it is the text JSON.stringify(S) gives.
+// The root to store and the chunks it names, made dataset by dataset; the snapshots with them.
 function texteEtat() {
   const avant = new Map(instantanes);
   instantanes.clear();
-  const parts = [];
-  for (const [k, v] of Object.entries(S)) {
-    if (k === 'data' && estMap(v)) {
-      const ds = [];
-      for (const [id, d] of Object.entries(v)) {
-        if (!estMap(d)) {
-          const t = JSON.stringify(d);
-          if (t !== undefined) ds.push(JSON.stringify(id) + ':' + t);
-          continue;
-        }
-        const { texte: t, cles } = texteDataset(d, avant.get(id));
-        instantanes.set(id, cles);
-        ds.push(JSON.stringify(id) + ':' + t);
-      }
-      parts.push('"data":{' + ds.join(',') + '}');
-    } else {
-      const t = JSON.stringify(v);
-      if (t !== undefined) parts.push(JSON.stringify(k) + ':' + t);
-    }
-  }
+  const connus = new Map([...stockees].map(([nom, t]) => [t, nom]));
+  const forme = racine(S, (id) => (estMap(S.data[id]) ? clesDataset(id, S.data[id], avant.get(id)) : null), nommeur(connus));
   instantanesEnRetard = false;
-  return '{' + parts.join(',') + '}';
+  return forme;
 }
 
 // Loading leaves the snapshots to be made once the page is drawn; an action that comes first
@@ -326,31 +348,54 @@ export function assurerInstantanes() {
 }
 
 // Puts a company's dataset back as its snapshot holds it, in place: the dataset object stays.
-// A list of records never changed in place gets its very records back, once its text shows
-// that none was changed all the same; writing a text costs less than reading one.
-function restaurerCle(v) {
-  if (!v.liste) return JSON.parse(v.texte);
-  const liste = v.liste.slice();
-  return JSON.stringify(liste) === v.texte ? liste : JSON.parse(v.texte);
-}
-
 export function restaurerDonnees(id) {
   const cles = instantanes.get(id);
   const d = S.data[id];
   if (!cles || !estMap(d)) return;
   for (const k of Object.keys(d)) if (!cles.has(k)) delete d[k];
-  for (const [k, v] of cles) d[k] = restaurerCle(v);
+  for (const [k, cle] of cles) d[k] = valeurDe(cle);
+}
+
+const retirer = (cle) => {
+  try {
+    storage().removeItem(cle);
+  } catch {
+    // What cannot be removed now goes at a later save.
+  }
+};
+
+// The new chunks first, then the root: until the root is written the store is the last save's,
+// whole. Then the chunks that nothing names any more go.
+function ecrire(texte, parties) {
+  const s = storage();
+  const ecrites = [];
+  try {
+    for (const [nom, t] of parties) {
+      if (stockees.has(nom)) continue;
+      s.setItem(PARTIE + nom, emballer(t));
+      ecrites.push(nom);
+    }
+    if (texte !== dernierEtat) s.setItem(KEY, texte);
+  } catch (e) {
+    for (const nom of ecrites) retirer(PARTIE + nom);
+    throw e;
+  }
+  dernierEtat = texte;
+  const anciennes = stockees;
+  stockees = parties;
+  for (const nom of anciennes.keys()) if (!parties.has(nom) && !epinglees.has(nom)) retirer(PARTIE + nom);
+  for (const cle of orphelines) retirer(cle);
+  orphelines = [];
 }
 
 export function save(silent) {
   let message = INDISPONIBLE;
   try {
-    const text = texteEtat();
+    const { texte, parties } = texteEtat();
     if (lectureSeule) message = VERSION_RECENTE;
     else if (storage().getItem(KEY) !== dernierEtat) message = CONFLIT;
     else if (!proteger) {
-      storage().setItem(KEY, text);
-      dernierEtat = text;
+      ecrire(texte, parties);
       saveWarn = false;
       return;
     }

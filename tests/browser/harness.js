@@ -6,7 +6,8 @@ import { resolve, join } from 'node:path';
 import { writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { pathToFileURL, fileURLToPath } from 'node:url';
-import { startEmpty } from '../unit/helpers/memory-storage.js';
+import { startEmpty, stateFrom, storedState as storedStateOf } from '../unit/helpers/memory-storage.js';
+import { estRacine } from '../../page/frame/stored-form.js';
 
 // The page that ./test builds, unless VARNOK_PAGE names another one.
 export const PAGE = resolve(process.env.VARNOK_PAGE ?? fileURLToPath(new URL('../../build/test/Varnok-Compta.html', import.meta.url)));
@@ -22,7 +23,7 @@ export const KEY = 'varnokcompta.v1';
 // What a first start stores when it opens on one empty company: most tests start from there,
 // not from the sample company a real first start builds. Computed before any test builds a
 // state of its own.
-const VIDE = startEmpty().items.get(KEY);
+const VIDE = JSON.stringify(storedStateOf(startEmpty()));
 const preparees = new WeakSet();
 
 // A blank page of the same origin as the application (every file: page shares one storage),
@@ -60,7 +61,20 @@ export async function open(browser, { hash = '', viewport = { width: 1280, heigh
   return page;
 }
 
-export const stored = (page) => page.evaluate((k) => localStorage.getItem(k), KEY);
+// The state the page's storage holds, as the page reads it (a root with its chunks put back),
+// and its text; a stored text that is no root is given as it is.
+const storedItems = (page) => page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+export async function stored(page) {
+  const items = await storedItems(page);
+  const texte = items[KEY] ?? null;
+  let root;
+  try {
+    root = JSON.parse(texte);
+  } catch {
+    return texte;
+  }
+  return estRacine(root) ? JSON.stringify(stateFrom((k) => items[k] ?? null)) : texte;
+}
 export const storedState = async (page) => JSON.parse(await stored(page));
 export const toastText = (page) => page.locator('#toast.on').textContent();
 export const toastShown = async (page) => (await page.locator('#toast.on').count()) > 0;

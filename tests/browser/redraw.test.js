@@ -163,10 +163,11 @@ test('a dialog open over a view keeps its buttons while the view is drawn again 
   assert.equal(await form.getByLabel('Libellé').first().inputValue(), 'Loyer du mois');
 });
 
-// The control that has the focus, by its label or its text.
+// The control that has the focus, by its label or its text; a heading says so.
 const focused = (page) => page.evaluate(() => {
   const el = document.activeElement;
   if (!el || el === document.body) return 'nothing';
+  if (el.tagName === 'H1') return `titre ${el.textContent}`;
   return el.getAttribute('aria-label') ?? el.closest('label')?.querySelector('span')?.textContent ?? el.textContent.trim();
 });
 
@@ -181,16 +182,16 @@ test('the keyboard finds its place: past the menu, on the heading of a view reac
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'Aller au contenu');
   await page.keyboard.press('Enter');
-  assert.equal(await focused(page), 'Devis');
+  assert.equal(await focused(page), 'titre Devis');
   assert.equal(new URL(page.url()).hash, '#devis', 'the view stays');
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'Nouveau : devis');
 
   // A view reached from the menu starts from its heading.
   await page.getByRole('navigation', { name: 'Menu principal' }).getByRole('link', { name: 'Factures', exact: true }).click();
-  await eventually(async () => assert.equal(await focused(page), 'Factures'));
+  await eventually(async () => assert.equal(await focused(page), 'titre Factures clients'));
   await page.goBack();
-  await eventually(async () => assert.equal(await focused(page), 'Devis'));
+  await eventually(async () => assert.equal(await focused(page), 'titre Devis'));
 
   // A new line takes the keyboard to its first field; a control that is gone leaves it on the heading.
   await main(page).getByRole('row').filter({ hasText: 'Atlas Conseil' }).click();
@@ -202,7 +203,7 @@ test('the keyboard finds its place: past the menu, on the heading of a view reac
   await main(page).locator('tr[data-ligne]').nth(1).getByRole('button', { name: 'Supprimer la ligne' }).focus();
   await page.keyboard.press('Enter');
   await eventually(async () => assert.equal(await main(page).locator('tr[data-ligne]').count(), 1));
-  assert.match(await focused(page), /^Devis /);
+  assert.match(await focused(page), /^titre Devis /);
 
   // The document made from this one opens on its first field.
   await button(main(page), 'Créer : facture').focus();

@@ -1,8 +1,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { memoryStorage, startEmpty } from './helpers/memory-storage.js';
+import { memoryStorage, startEmpty, storedState } from './helpers/memory-storage.js';
 import { assertGolden } from './helpers/fixtures.js';
-import { S, D, KEY, useStorage, load, demarrerAvec, repartirDeZero } from '../../page/frame/state.js';
+import { S, D, useStorage, load, demarrerAvec, repartirDeZero } from '../../page/frame/state.js';
 import { cents } from '../../page/frame/values.js';
 import { demo } from '../../page/sample.js';
 import { balance } from '../../page/accounting/ledgers.js';
@@ -95,7 +95,7 @@ test('a first start builds the sample and stores it; building it again gives the
   } finally {
     demarrerAvec(repartirDeZero);
   }
-  const stocke = JSON.parse(storage.items.get(KEY));
+  const stocke = storedState(storage);
   assert.equal(stocke.demo, true);
   assert.equal(stocke.data[stocke.cur].docs.length, 36);
   const avant = balance();

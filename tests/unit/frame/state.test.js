@@ -1,14 +1,14 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  KEY, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
+  KEY, PARTIE, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
   dernierEtat, saveWarn, alerte, reprendre, VERSION_RECENTE,
 } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { balance, grandLivre } from '../../../page/accounting/ledgers.js';
 import { ecrituresJournal } from '../../../page/accounting/entries.js';
 import { planBase } from '../../../page/accounting/chart.js';
-import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
+import { memoryStorage, startEmpty, storedState, storedText } from '../helpers/memory-storage.js';
 
 const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
 const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
@@ -51,7 +51,7 @@ describe('first start', () => {
     assert.equal(SOC().nom, 'Ma société');
     assert.equal(S.cur, S.companies[0].id);
     assert.equal(D().comptes.length, 123);
-    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+    assert.equal(storedText(storage), JSON.stringify(S));
     assert.equal(dernierEtat, storage.items.get(KEY));
     assert.equal(saveWarn, false);
   });
@@ -111,7 +111,7 @@ describe('one-time migration of shared legacy settings', () => {
     // The migration is stored by the next save only.
     assert.equal(storage.items.get(KEY), text);
     save();
-    assert.equal(JSON.parse(storage.items.get(KEY)).ma21, true);
+    assert.equal(storedState(storage).ma21, true);
   });
 
   test('a VAT credit already set is kept, 0 included; an absent or null one takes the legacy credit', () => {
@@ -165,15 +165,17 @@ describe('an unreadable stored text', () => {
       assert.equal(aside.length, 1, text);
       assert.match(aside[0], /\d{4}-\d{2}-\d{2}/);
       assert.equal(storage.items.get(aside[0]), text);
-      assert.deepEqual(storage.writes, [aside[0], KEY], text);
-      assert.equal(storage.items.get(KEY), JSON.stringify(S));
+      // The copy first; the new state's chunks, then its root.
+      assert.deepEqual([storage.writes[0], storage.writes.at(-1)], [aside[0], KEY], text);
+      assert.ok(storage.writes.slice(1, -1).every((k) => k.startsWith(PARTIE)), text);
+      assert.equal(storedText(storage), JSON.stringify(S));
       assert.equal(SOC().nom, 'Ma société');
     }
   });
 
   test('is never overwritten when its copy could not be made', () => {
     const text = 'pas du JSON {';
-    const { storage } = loadFrom(text, { refuses: (k) => k !== KEY });
+    const { storage } = loadFrom(text, { refuses: (k) => k.startsWith(`${KEY}.illisible`) });
     assert.equal(storage.items.get(KEY), text);
     assert.equal(saveWarn, true);
     assert.throws(() => save(), refusedWith(INDISPONIBLE));
@@ -187,12 +189,13 @@ describe('saving', () => {
   test('writes the whole state and clears the warning of an earlier failure', () => {
     const storage = startEmpty();
     storage.full = true;
+    SOC().nom = 'Atlas';
     save(true);
     assert.equal(saveWarn, true);
     storage.full = false;
     SOC().nom = 'Atlas Négoce';
     save();
-    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+    assert.equal(storedText(storage), JSON.stringify(S));
     assert.equal(dernierEtat, storage.items.get(KEY));
     assert.equal(saveWarn, false);
   });
@@ -226,6 +229,7 @@ describe('saving', () => {
   test('a silent save that fails returns normally and only raises the warning', () => {
     const storage = startEmpty();
     storage.full = true;
+    SOC().nom = 'Atlas';
     assert.equal(save(true), undefined);
     assert.equal(saveWarn, true);
   });
@@ -256,7 +260,7 @@ describe('companies and fiscal year', () => {
     const d = S.data[id];
     assert.deepEqual(d, datasetNeuf(d.banques));
     assert.equal(new Set([id, d.banques[0].id, d.banques[1].id]).size, 3);
-    assert.deepEqual(storage.writes, [KEY], 'only the first start wrote');
+    assert.deepEqual(storage.writes.filter((k) => !k.startsWith(PARTIE)), [KEY], 'only the first start wrote');
   });
 
   test('two new companies share no record of the chart', () => {
@@ -348,7 +352,7 @@ describe('stored data put in shape', () => {
       assert.deepEqual(aside(storage).map((k) => storage.items.get(k)), [text], cas);
       // The next action saves the repaired state.
       save();
-      assert.equal(storage.items.get(KEY), JSON.stringify(S), cas);
+      assert.equal(storedText(storage), JSON.stringify(S), cas);
     }
   });
 
@@ -360,18 +364,18 @@ describe('stored data put in shape', () => {
 
   test('when the damaged text cannot be kept aside, nothing is saved over it until the user takes it away', () => {
     const text = abime((s, d) => { d.ecr[frais].lignes[0].d = 'abc'; });
-    const { storage } = loadFrom(text, { refuses: (k) => k !== KEY });
+    const { storage } = loadFrom(text, { refuses: (k) => k.startsWith(`${KEY}.illisible`) });
     assert.deepEqual([alerte.gardee, alerte.bloque], [null, true]);
     assert.throws(() => save(), refusedWith(INDISPONIBLE));
     assert.equal(storage.items.get(KEY), text);
     reprendre();
     save();
-    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+    assert.equal(storedText(storage), JSON.stringify(S));
   });
 
   test('a repair that loses nothing never blocks saving, even when its copy cannot be kept', () => {
     const text = abime((s, d) => { d.ecr[frais].lignes[0].d = '100'; });
-    loadFrom(text, { refuses: (k) => k !== KEY });
+    loadFrom(text, { refuses: (k) => k.startsWith(`${KEY}.illisible`) });
     assert.deepEqual([alerte.gardee, alerte.bloque], [null, false]);
     save();
   });
@@ -392,6 +396,6 @@ describe('stored data put in shape', () => {
     const { storage } = loadFrom(abime((s, d) => { d.fiscalite = { 2026: { taux: 20 } }; d.modeles = [{ lib: 'x', j: 'OD', lignes: [] }]; }));
     S.prefs.jQuery = 'frais';
     save();
-    assert.equal(storage.items.get(KEY), JSON.stringify(S));
+    assert.equal(storedText(storage), JSON.stringify(S));
   });
 });

@@ -1,7 +1,10 @@
 // An in-memory stand-in for the browser's local storage, able to fail the way a real one does.
 
 import '../../../page/subsystems.js';
-import { useStorage, load, controlerImmuables, demarrerAvec, repartirDeZero } from '../../../page/frame/state.js';
+import {
+  useStorage, load, controlerImmuables, demarrerAvec, repartirDeZero, KEY, PARTIE,
+} from '../../../page/frame/state.js';
+import { estRacine, assembler, lirePartie } from '../../../page/frame/stored-form.js';
 
 // Every save of the tests checks that no record of a list of records never changed in place was.
 controlerImmuables(true);
@@ -41,3 +44,14 @@ export function startEmpty() {
   load();
   return storage;
 }
+
+// The state that stored texts hold, read as the page reads them: a root with its chunks put back
+// in place. `lire(key)` gives a stored text.
+export function stateFrom(lire) {
+  const texte = lire(KEY);
+  if (texte === null || texte === undefined) return undefined;
+  const s = JSON.parse(texte);
+  return estRacine(s) ? assembler(s, (nom) => lirePartie(nom, lire(PARTIE + nom))).etat : s;
+}
+export const storedState = (storage) => stateFrom((k) => storage.items.get(k));
+export const storedText = (storage) => JSON.stringify(storedState(storage));

@@ -6,7 +6,7 @@ import { post } from '../../../page/accounting/posting.js';
 import {
   fiscal, dizaine, solidarite, calculPME, calcIS, acomptes, passerIS,
 } from '../../../page/tax/corporate-tax.js';
-import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
+import { startEmpty, memoryStorage, storedText } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 import { CLOTURE_2026, DEPOINTEZ, DELETTREZ, MONTANT } from '../helpers/messages.js';
 
@@ -330,7 +330,7 @@ describe('the tax settings of earlier releases', () => {
     assert.deepEqual(acomptes(fiscal(2025)).map((a) => [a.attendu, a.paye]), [[50251, 50251], [50251, 0], [50251, 0], [50251, 0]]);
     // Read again after the next save, the tax file needs no repair.
     save();
-    charger(storage.items.get(KEY));
+    charger(storedText(storage));
     assert.deepEqual([D().fiscalite, alerte], [attendu, null]);
   });
 
