@@ -4,7 +4,7 @@
 import { esc, dfr } from '../frame/values.js';
 import { act, table, csv, telecharger } from '../frame/toolkit.js';
 import { V, head } from '../frame/shell.js';
-import { anomalies, anciennesTVA, historique } from './controls.js';
+import { anomalies, anciennesTVA, ouverturesDecalees, historique } from './controls.js';
 
 const RECENTS = 200;
 const COLS_CONTROLES = [{ l: 'Pièce', k: 'piece' }, { l: 'Contrôle', k: 'detail' }];
@@ -19,13 +19,17 @@ const exporter = (libelle, nom, lignes, cols) =>
 
 const carte = (titre, contenu) => `<div class="card"><h3>${esc(titre)}</h3>${contenu}</div>`;
 
-function anciennes() {
-  const ecr = anciennesTVA();
-  if (!ecr.length) return '';
-  return carte('Anciennes liquidations de TVA sans mouvement',
-    '<p class="muted">Pièces conservées à titre informatif. Vérifiez les périodes concernées avant clôture.</p>'
-    + table([{ l: 'Pièce', k: 'num' }, { l: 'Date', f: (e) => dfr(e.date) }, { l: 'Libellé', k: 'lib' }], ecr));
-}
+const COLS_ECRITURES = [{ l: 'Pièce', k: 'num' }, { l: 'Date', f: (e) => dfr(e.date) }, { l: 'Libellé', k: 'lib' }];
+
+// A card of entries to review, shown only when there are some.
+const aRevoir = (titre, note, ecr) => (ecr.length ? carte(titre, `<p class="muted">${esc(note)}</p>` + table(COLS_ECRITURES, ecr)) : '');
+
+const anciennes = () => aRevoir('Anciennes liquidations de TVA sans mouvement',
+  'Pièces conservées à titre informatif. Vérifiez les périodes concernées avant clôture.', anciennesTVA());
+
+const decalees = () => aRevoir('À nouveaux hors du premier jour',
+  "Ces écritures du journal À nouveaux comptent avec les à-nouveaux du premier jour de leur exercice. Vérifiez qu'elles ne reprennent pas un solde déjà reporté.",
+  ouverturesDecalees());
 
 function vueControles() {
   const trouvees = anomalies();
@@ -33,6 +37,7 @@ function vueControles() {
     + exporter('Historique (CSV)', 'Historique', historique, COLS_HISTORIQUE);
   return head('Contrôles et historique', esc(`Tous exercices · ${trouvees.length} anomalie(s) détectée(s)`), boutons)
     + anciennes()
+    + decalees()
     + carte('Intégrité des écritures et règlements',
       table(COLS_CONTROLES, trouvees, { empty: 'Aucun écart sur les contrôles effectués.' }))
     + carte('Historique local',

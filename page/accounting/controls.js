@@ -7,6 +7,7 @@ import { cents, dh, num, dfr } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { verifierLignes, datePlausible } from './posting.js';
 import { ancienneTVAVide } from './vat.js';
+import { ouvertureDecalee } from './ledgers.js';
 import { typeDe, totaux, resteDoc } from '../sales/documents.js';
 
 // What an entry breaks, as the posting engine would refuse it.
@@ -83,6 +84,10 @@ export function anomalies() {
 
 // The empty VAT settlements an earlier version left in the books, kept apart from the controls.
 export const anciennesTVA = () => D().ecr.filter(ancienneTVAVide);
+
+// The opening entries dated on another day than the first of their year. They count with the
+// year's other opening entries, so they never block a closing; the user reviews them apart.
+export const ouverturesDecalees = () => D().ecr.filter(ouvertureDecalee);
 
 // The history, newest first; the records are appended as the actions happen.
 export const historique = (n = Infinity) => {

@@ -1,10 +1,11 @@
 // Manual journal entries: the journal's selection, saving the entry form, balancing it, templates.
 
-import { r2, cents, dh, ordreTexte } from '../frame/values.js';
+import { r2, cents, dh, dfr, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { post, dateOuverte, verrou, verrouLien, verifierLignes, trace, totalDebit, datePlausible } from './posting.js';
+import { ouvertureDecalee, debutExercice } from './ledgers.js';
 
 const texteRecherche = (e) => [e.num, e.piece, e.lib, ...e.lignes.flatMap((l) => [l.c, l.l])].join(' ').toLowerCase();
 
@@ -49,6 +50,17 @@ export function equilibrer(lignes) {
 export function compteConnu(c) {
   const d = D();
   return (d.comptes ?? []).some((a) => a.c === c) || (d.tiers ?? []).some((t) => t.compte === c);
+}
+
+// An entry of journal AN is an opening entry of its year, whatever its day. Keyed on another day
+// than the first, it is saved once the user has agreed to that; an entry already stored so was
+// agreed to when it was saved.
+export const ouvertureAConfirmer = (w, e) => ouvertureDecalee(w) && !(e?.j === w.j && e.date === w.date);
+
+export function questionOuverture(date) {
+  const debut = debutExercice(date);
+  return `Une écriture du journal À nouveaux compte comme écriture d'ouverture de l'exercice ${debut.slice(0, 4)}, `
+    + `avec celles du ${dfr(debut)}. L'enregistrer au ${dfr(date)} ?`;
 }
 
 export const LECTURE_SEULE = 'Écriture automatique ou clôturée en lecture seule.';

@@ -14,7 +14,7 @@ import { barPeriode } from './period-view.js';
 import { dateAcceptee } from './dates-view.js';
 import {
   ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, verifierModifiable, enregistrerModele,
-  supprimerModele, compteConnu, ecritureDe,
+  supprimerModele, compteConnu, ecritureDe, ouvertureAConfirmer, questionOuverture,
 } from './entries.js';
 
 
@@ -152,6 +152,7 @@ export function editEcr(e, modele) {
     {
       l: 'Enregistrer', p: true, f: avecForm(async (ov) => {
         if (!(await dateAcceptee(ov.querySelector('[data-entete] [name=date]'), { avant: e?.date }))) return false;
+        if (ouvertureAConfirmer(w, e) && !(await ask(questionOuverture(w.date), 'Enregistrer'))) return false;
         const id = enregistrerEcr(w, e);
         save();
         route();

@@ -7,12 +7,21 @@ import { D } from '../frame/state.js';
 const dansPeriode = (e, { du, au, j, sansClot } = {}) =>
   (!du || e.date >= du) && (!au || e.date <= au) && (!j || e.j === j) && !(sansClot && e.j === 'CL');
 
-// The latest opening entry on or before `au`: balances start there.
+// The fiscal year of a date is its calendar year.
+export const debutExercice = (date) => `${String(date).slice(0, 4)}-01-01`;
+
+// Where the balances at `au` start: the first day of the fiscal year of the latest opening entry
+// (journal AN) dated on or before `au`. Every opening entry of that year adds to the others,
+// whatever its day: a correction keyed on 2 January after the closing's opening entry of
+// 1 January must not hide the balances carried forward. Null without any opening entry.
 export function origine(au) {
   let o = null;
   for (const e of D().ecr) if (e.j === 'AN' && (!au || e.date <= au) && (o === null || e.date > o)) o = e.date;
-  return o;
+  return o && debutExercice(o);
 }
+
+// An opening entry dated on another day than the first of its year.
+export const ouvertureDecalee = (e) => e?.j === 'AN' && e.date !== debutExercice(e.date);
 
 // A ledger line: the entry line with its entry's fields. Always built with the same keys in the
 // same order, which keeps long ledgers fast.

@@ -7,6 +7,12 @@ import { balance, origine, soldeCompte } from '../../../page/accounting/ledgers.
 import {
   variationStock, cloturer, pointsCloture, messageCloture, ANOMALIES, DEJA_CLOTURE,
 } from '../../../page/accounting/closing.js';
+import { enregistrerEcr } from '../../../page/accounting/entries.js';
+import { calcBilan } from '../../../page/accounting/statements.js';
+import { ouverturesDecalees } from '../../../page/accounting/controls.js';
+import { r2 } from '../../../page/frame/values.js';
+import { demo } from '../../../page/sample.js';
+import { tresorerie } from '../../../page/sales/dashboard.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse, societe } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
@@ -112,6 +118,42 @@ describe('cloturer', () => {
     assert.equal(origine('2027-03-31'), '2027-01-01');
     assert.equal(soldeCompte('5141', '2027-03-31'), 10650);
     assert.equal(soldeCompte('5141', '2026-12-31'), 10600, 'the closed year still reads from its own opening');
+  });
+});
+
+describe('an opening entry keyed by hand after the closing', () => {
+  // The entry form's working copy of a two-line entry.
+  const saisie = (j, date, lib, m, debit, credit) => ({
+    j, date, lib, piece: '', lignes: [{ c: debit, l: '', d: m, cr: 0, sec: '' }, { c: credit, l: '', d: 0, cr: m, sec: '' }],
+  });
+  const soldes = (e) => e.lignes.map((l) => [l.c, l.l, r2(l.d - l.cr)]);
+
+  test('the sample company closed twice keeps every balance carried forward, the correction and the fees of the year', () => {
+    startEmpty();
+    demo();
+    const livresSuivis = suivreLivres();
+    cloturer(2026);
+    const [ouverture2027] = entrees('an:2027');
+    assert.equal(ouverture2027.lignes.length, 20);
+    const actif2026 = calcBilan('2026-12-31').tA;
+    const tresorerie2026 = tresorerie().solde;
+    enregistrerEcr(saisie('AN', '2027-01-02', 'Correction caisse', 100, '5161', '5141'));
+    enregistrerEcr(saisie('OD', '2027-03-10', 'Frais bancaires', 350, '6147', '5141'));
+    for (const [au, actif] of [['2027-01-01', actif2026], ['2027-01-02', actif2026], ['2027-12-31', r2(actif2026 - 350)]]) {
+      const bilan = calcBilan(au);
+      assert.deepEqual([bilan.tA, bilan.tP], [actif, actif], `balance sheet at ${au}`);
+    }
+    assert.equal(tresorerie().solde, r2(tresorerie2026 - 350), 'the cash on the dashboard');
+    assert.deepEqual(ouverturesDecalees().map((e) => [e.num, e.date]), [['AN-2027-0002', '2027-01-02']]);
+
+    assert.equal(cloturer(2027), -350);
+    const [ouverture2028] = entrees('an:2028');
+    assert.equal(ouverture2028.num, 'AN-2028-0001');
+    const mouvements = { 5141: -450, 5161: 100 };
+    const attendu = ouverture2027.lignes.map((l) => [l.c, `À-nouveau ${l.c}`, r2(l.d - l.cr + (mouvements[l.c] ?? 0))]);
+    attendu.splice(attendu.findIndex((l) => l[0] === '1181') + 1, 0, ['1181', 'À-nouveau 1199', 350]);
+    assert.deepEqual(soldes(ouverture2028), attendu);
+    livresSuivis.verifier();
   });
 });
 

@@ -4,7 +4,7 @@ import { D } from '../../../page/frame/state.js';
 import { post, trace } from '../../../page/accounting/posting.js';
 import { lot } from '../../../page/sales/payments.js';
 import { nouveauDoc } from '../../../page/sales/lifecycle.js';
-import { anomalies, anciennesTVA, historique } from '../../../page/accounting/controls.js';
+import { anomalies, anciennesTVA, ouverturesDecalees, historique } from '../../../page/accounting/controls.js';
 import { commerce, valide, payer, banque, entreeDe } from '../helpers/commerce.js';
 
 const sans = (src) => { D().ecr = D().ecr.filter((e) => e.src !== src); };
@@ -108,6 +108,19 @@ test('an empty VAT settlement of an earlier version raises nothing and is listed
   D().ecr.push(ancienne, vide);
   assert.deepEqual(anciennesTVA(), [ancienne]);
   assert.deepEqual(anomalies(), [{ piece: 'OD-2025-0005', detail: 'Deux lignes au minimum.' }]);
+});
+
+test('an opening entry dated on another day than the first of its year raises nothing and is listed apart', () => {
+  commerce();
+  const ouvrir = (date, src = '') => post('AN', date, `À nouveaux ${date}`, '', [{ c: '5141', d: 100 }, { c: '1111', cr: 100 }], src);
+  ouvrir('2026-01-01', 'an:2026');
+  ouvrir('2026-01-01');
+  ouvrir('2026-01-02');
+  ouvrir('2027-01-01');
+  ouvrir('2026-12-31', 'an:2027');
+  post('OD', '2026-01-02', 'Frais', '', [{ c: '6147', d: 20 }, { c: '5141', cr: 20 }]);
+  assert.deepEqual(ouverturesDecalees().map((e) => [e.num, e.date]), [['AN-2026-0003', '2026-01-02'], ['AN-2026-0004', '2026-12-31']]);
+  assert.deepEqual(anomalies(), []);
 });
 
 test('the history, newest first, whole or its latest records', () => {

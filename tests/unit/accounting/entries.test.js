@@ -4,6 +4,7 @@ import { S, D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien, exige } from '../../../page/frame/actions.js';
 import {
   enregistrerEcr, supprimerEcr, equilibrer, enregistrerModele, ecrituresJournal, totauxJournal, ligneVide, LECTURE_SEULE, INTROUVABLE,
+  ouvertureAConfirmer, questionOuverture,
 } from '../../../page/accounting/entries.js';
 import { periode } from '../../../page/accounting/period.js';
 import { startEmpty } from '../helpers/memory-storage.js';
@@ -117,6 +118,29 @@ describe('editing a manual entry', () => {
       SOC().cloture = '2026-12-31';
       refuse(() => enregistrerEcr(copie({ date: nouvelle }), id), CLOTURE_2026, `${stockee} → ${nouvelle}`);
     }
+  });
+});
+
+describe('an opening entry keyed by hand', () => {
+  // The working copy, then the entry as stored before the edit (none for a new entry).
+  const CAS = [
+    ['a new one on the first day of its year', { j: 'AN', date: '2027-01-01' }, null, false],
+    ['a new one on 2 January', { j: 'AN', date: '2027-01-02' }, null, true],
+    ['a new one on 31 December', { j: 'AN', date: '2026-12-31' }, null, true],
+    ['an entry of another journal', { j: 'OD', date: '2027-01-02' }, null, false],
+    ['one already stored on that day', { j: 'AN', date: '2027-01-02' }, { j: 'AN', date: '2027-01-02' }, false],
+    ['one moved to another day', { j: 'AN', date: '2027-01-03' }, { j: 'AN', date: '2027-01-02' }, true],
+    ['one moved to the first day', { j: 'AN', date: '2027-01-01' }, { j: 'AN', date: '2027-01-02' }, false],
+    ['an entry moved into the journal', { j: 'AN', date: '2027-01-02' }, { j: 'OD', date: '2027-01-02' }, true],
+  ];
+
+  test('is confirmed when it is dated on another day than the first of its year', () => {
+    for (const [cas, w, stockee, attendu] of CAS) assert.equal(ouvertureAConfirmer(w, stockee), attendu, cas);
+  });
+
+  test('the question names the year it opens and the day it is dated', () => {
+    assert.equal(questionOuverture('2027-01-02'),
+      "Une écriture du journal À nouveaux compte comme écriture d'ouverture de l'exercice 2027, avec celles du 01/01/2027. L'enregistrer au 02/01/2027 ?");
   });
 });
 

@@ -50,7 +50,7 @@ describe('where balances start', () => {
     ecrire('BQ', '2027-02-01', 100, '6147', '5141');
   }
 
-  test('origine is the latest opening entry on or before the date', () => {
+  test('origine is the first day of the year of the latest opening entry on or before the date', () => {
     deuxOuvertures();
     const cases = [['2025-12-31', null], ['2026-01-01', '2026-01-01'], ['2026-12-31', '2026-01-01'], ['2027-01-01', '2027-01-01'], [undefined, '2027-01-01']];
     for (const [au, attendu] of cases) assert.equal(origine(au), attendu, String(au));
@@ -68,13 +68,34 @@ describe('where balances start', () => {
     for (const [c, au, attendu] of cases) assert.equal(soldeCompte(c, au), attendu, `${c} at ${au}`);
   });
 
-  test('an opening entry keyed by hand moves the start of every later balance', () => {
-    deuxOuvertures();
-    ecrire('AN', '2026-03-15', 5000, '5141', '1111');
-    const cases = [['2026-03-14', '2026-01-01', 1200], ['2026-03-15', '2026-03-15', 5000], ['2026-06-30', '2026-03-15', 5000], ['2026-12-31', '2026-03-15', 5300], [undefined, '2027-01-01', 1400]];
-    for (const [au, debut, solde] of cases) {
-      assert.equal(origine(au), debut, String(au));
-      assert.equal(soldeCompte('5141', au), solde, String(au));
+  // Each case: its entries, then balances of 5141 read at dates, as [date, start, balance]. An
+  // entry is [journal, date, amount, debited, credited, source].
+  const REGLE = [
+    ['one opening entry on 1 January; what is dated before it is left out', [
+      ['BQ', '2025-12-01', 700, '5141', '1111'], ['AN', '2026-01-01', 1000, '5141', '1111', 'an:2026'], ['BQ', '2026-03-01', 200, '5141', '7111'],
+    ], [['2025-12-31', null, 700], ['2026-01-01', '2026-01-01', 1000], ['2026-06-30', '2026-01-01', 1200], [undefined, '2026-01-01', 1200]]],
+    ['two opening entries of 1 January add up', [
+      ['AN', '2026-01-01', 1000, '5141', '1111', 'an:2026'], ['AN', '2026-01-01', 500, '5141', '1111'],
+    ], [['2026-01-01', '2026-01-01', 1500], [undefined, '2026-01-01', 1500]]],
+    ['an opening entry of 2 January adds to the one of the closing', [
+      ['OD', '2026-06-30', 4000, '5141', '7111'], ['AN', '2027-01-01', 1000, '5141', '1111', 'an:2027'],
+      ['AN', '2027-01-02', 100, '5161', '5141'], ['BQ', '2027-03-01', 50, '6147', '5141'],
+    ], [['2026-12-31', null, 4000], ['2027-01-01', '2027-01-01', 1000], ['2027-01-02', '2027-01-01', 900], ['2027-12-31', '2027-01-01', 850]]],
+    ['an opening entry within the year starts the balances on its first day; the latest year wins', [
+      ['AN', '2026-01-01', 1000, '5141', '1111', 'an:2026'], ['BQ', '2026-05-01', 300, '5141', '7111'],
+      ['BQ', '2027-02-01', 100, '5141', '7111'], ['AN', '2027-03-15', 4000, '5141', '1111'],
+    ], [['2026-12-31', '2026-01-01', 1300], ['2027-02-28', '2026-01-01', 1400], ['2027-03-15', '2027-01-01', 4100], [undefined, '2027-01-01', 4100]]],
+  ];
+
+  test('balances start on the first day of the year of the latest opening entry, every opening entry of that year counted', () => {
+    for (const [cas, ecritures, lectures] of REGLE) {
+      startEmpty();
+      for (const e of ecritures) ecrire(...e);
+      for (const [au, debut, solde] of lectures) {
+        assert.equal(origine(au), debut, `${cas}: start at ${au}`);
+        assert.equal(soldeCompte('5141', au), solde, `${cas}: 5141 at ${au}`);
+        assert.equal(soldePref(balance(origine(au), au), ['5141']), solde, `${cas}: balance at ${au}`);
+      }
     }
   });
 
