@@ -1,6 +1,6 @@
 // The company record as its settings form edits it, the logo it prints, and deleting a company.
 
-import { S } from './state.js';
+import { S, exigeLaMain } from './state.js';
 import { exige } from './actions.js';
 
 export const FORMES = ['SARL', 'SARL AU', 'SA', 'SNC', 'SAS', 'Personne physique', 'Auto-entrepreneur', 'Association'];
@@ -48,6 +48,7 @@ export function enregistrerSociete(soc, champs, logo) {
 }
 
 export function supprimerSociete(id) {
+  exigeLaMain();
   exige(S.companies.length >= 2, 'Gardez au moins une société.');
   S.companies = S.companies.filter((c) => c.id !== id);
   delete S.data[id];

@@ -3,6 +3,7 @@
 import { esc, $, today } from './values.js';
 import {
   S, SOC, load, save, saveWarn, repartirDeZero, societeVide, alerte, reprendre, oublierAlerte, texteStocke, VERSION_RECENTE,
+  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME,
 } from './state.js';
 import { exige } from './actions.js';
 import {
@@ -102,6 +103,9 @@ function changerSociete(id) {
     exige(false, 'Fermez d’abord la fenêtre ouverte.');
   }
   if (id === '+') return nouvelleSociete();
+  // The switcher goes back to the company shown.
+  if (horsMain) menu();
+  exigeLaMain();
   S.cur = id;
   save();
   route();
@@ -175,6 +179,19 @@ function remplir(el, html) {
   textesFrame.set(el, html);
 }
 
+// Another tab works on the same data, or wrote them: this one reads them again and works.
+function travaillerIci() {
+  fermerDialogues();
+  load();
+  prendreLaMain();
+  route();
+}
+
+const banniereOnglet = () => (horsMain
+  ? `<div class="demo alerte" role="alert"><span>${esc(horsMain === 'onglet' ? AUTRE_ONGLET : PERIME)}</span>`
+    + `<button type="button" class="s" data-a="${act(travaillerIci)}">${horsMain === 'onglet' ? 'Travailler dans cet onglet' : 'Recharger les données'}</button></div>`
+  : '');
+
 export function menu() {
   // Groups whose views are not part of the page yet stay out of the menu.
   const groupes = NAV.map(([titre, cles]) => [titre, cles.filter((k) => Object.hasOwn(V, k))]).filter(([, cles]) => cles.length);
@@ -184,7 +201,7 @@ export function menu() {
     + '<option value="+">+ Nouvelle société…</option>');
   // The switcher may still show "+ Nouvelle société…" from a dialog that was left.
   $('#soc').value = S.cur;
-  $('#banner').innerHTML = banniereAlerte() + (S.demo ? banniereExemple() : '');
+  $('#banner').innerHTML = banniereOnglet() + banniereAlerte() + (S.demo ? banniereExemple() : '');
   $('#saveSt').innerHTML = saveWarn
     ? `<button type="button" class="s l" data-a="${act(exporterSauvegarde)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
     : '';
@@ -198,6 +215,7 @@ async function commencerVide() {
 }
 
 function masquerBanniere() {
+  exigeLaMain();
   S.demo = false;
   save();
   route();
@@ -332,6 +350,10 @@ export function demarrer() {
   installer();
   try {
     load();
+    prendreLaMain();
+    suivreOnglets(() => {
+      if (construit) menu();
+    });
     route();
   } catch (e) {
     echecDemarrage(e);

@@ -73,7 +73,10 @@ export function demarrerAvec(fn) {
   depart = fn;
 }
 // The state a first start opens on, in place of the whole state.
-export const etatDeDepart = () => depart();
+export function etatDeDepart() {
+  exigeLaMain();
+  depart();
+}
 
 // Marks every company for review of settings that an earlier release shared between them.
 export function revoirMigration() {
@@ -97,11 +100,13 @@ function datasetVide() {
 
 // A single empty company, "Ma société", in place of the whole state.
 export function repartirDeZero() {
+  exigeLaMain();
   nouvelEtat();
   S.cur = societeVide('Ma société');
 }
 
 export function societeVide(nom) {
+  exigeLaMain();
   const id = uid();
   S.companies.push({
     id, nom: nom || 'Nouvelle société', forme: 'SARL', capital: 100000,
@@ -388,7 +393,55 @@ function ecrire(texte, parties) {
   orphelines = [];
 }
 
+// --- The tab that writes -------------------------------------------------------------------
+
+// One tab writes: the one opened last, or the one the user takes over in. Another tab open on
+// the same storage is told so at once and writes nothing, and a tab that learns that another
+// wrote the state holds stale data until it reads them again: two tabs can never both be told
+// that their changes are stored while one is lost. The comparison before each write stays, for
+// what arrives between two tabs before they hear of each other.
+export const ONGLET = `${KEY}.onglet`;
+export const AUTRE_ONGLET = 'Varnok Compta est ouvert dans un autre onglet.';
+export const PERIME = 'Les données ont été modifiées dans un autre onglet.';
+const onglet = uid();
+// Why this tab may not write: 'onglet' (another tab works) or 'perime' (another tab wrote).
+export let horsMain = null;
+
+export function prendreLaMain() {
+  horsMain = null;
+  if (lectureSeule) return;
+  try {
+    storage().setItem(ONGLET, `${onglet} ${Date.now()}`);
+  } catch {
+    // A storage that takes no write refuses the saves of this tab anyway.
+  }
+}
+
+// `avertir()` runs when this tab may no longer write.
+export function suivreOnglets(avertir) {
+  addEventListener('storage', (ev) => {
+    if (ev.storageArea && ev.storageArea !== storage()) return;
+    const autre = ev.key === ONGLET && typeof ev.newValue === 'string' && !ev.newValue.startsWith(`${onglet} `);
+    const ecrit = (ev.key === KEY || ev.key === null) && horsMain === null;
+    if (!autre && !ecrit) return;
+    horsMain = autre ? 'onglet' : 'perime';
+    avertir();
+  });
+}
+
+const REFUS_ONGLET = { onglet: `${AUTRE_ONGLET} Rien n'est enregistré dans celui-ci.`, perime: `${PERIME} Rechargez-les avant de continuer.` };
+
+// A tab that may not write refuses the action itself, which is then undone: its memory never
+// holds what the storage does not. What changes more than one company's data asks first.
+export function exigeLaMain() {
+  if (horsMain) throw new Error(REFUS_ONGLET[horsMain]);
+}
+
 export function save(silent) {
+  if (horsMain) {
+    if (silent) return;
+    exigeLaMain();
+  }
   let message = INDISPONIBLE;
   try {
     const { texte, parties } = texteEtat();
@@ -414,6 +467,7 @@ export const texteMemoire = () => JSON.stringify(S);
 // snapshots its next refused action is put back to: memory never keeps a backup's raw text,
 // which no view reads and no export should give.
 export function remplacerEtat(valeur) {
+  exigeLaMain();
   const avant = { etat: S, instantanes: new Map(instantanes), enRetard: instantanesEnRetard };
   S = valeur;
   try {

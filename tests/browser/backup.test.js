@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { launch, open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually, fillStorage } from './harness.js';
+import { launch, open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually, fillStorage, KEY } from './harness.js';
 import { YEAR, CLIENT, openBooks, faults, button, exportFile, oneInvoice, themeColour, colourOf } from './books-helpers.js';
 import { switcher, newCompany, typeIn, saveStatus } from './steps.js';
 import { today } from '../../page/frame/values.js';
@@ -126,14 +126,16 @@ const DRAWN = [['tableau', 'Tableau de bord'], ['ecritures', 'Journaux et écrit
   ['rapprochement', 'Rapprochement bancaire']];
 const displayError = (page) => main(page).getByText(/^Erreur d'affichage/).count();
 
-// Each way a restore's save is refused, made between the question and its answer: another tab
-// saves, or the storage fills up.
+// Each way a restore's save is refused, made between the question and its answer: another page
+// of the same storage writes the state, or the storage fills up.
 const REFUSED_RESTORES = [
-  ['another tab saved meanwhile', CONFLIT, async (page, context) => {
-    const there = await open(browser, { context, hash: 'tableau' });
-    await newCompany(there, 'Autre onglet');
-    await shows(there, 'Fiche société');
-    return stored(there);
+  ['another page wrote the state meanwhile', CONFLIT, async (page) => {
+    await page.evaluate((k) => {
+      const s = JSON.parse(localStorage.getItem(k));
+      s.prefs.pq = 'autre page';
+      localStorage.setItem(k, JSON.stringify(s));
+    }, KEY);
+    return stored(page);
   }],
   ['the storage is full', INDISPONIBLE, async (page) => {
     await fillStorage(page);

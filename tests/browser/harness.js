@@ -30,7 +30,7 @@ const preparees = new WeakSet();
 // where a state is stored before the application first opens.
 const VIERGE = join(tmpdir(), 'varnok-compta-essai-vierge.html');
 writeFileSync(VIERGE, '<!doctype html><meta charset="utf-8"><title>vierge</title>');
-const VIERGE_URL = pathToFileURL(VIERGE).href;
+export const VIERGE_URL = pathToFileURL(VIERGE).href;
 
 // The first page of the context finds `etat` stored, or one empty company unless `exemple` asks
 // for a real first start. It is stored from a page of its own: the browser may lose what a

@@ -1,14 +1,13 @@
-// The whole state lives under one local-storage key; these tests watch what the page writes there,
-// what it refuses to overwrite, and what it tells the user when it cannot save.
+// The state lives in the page's local storage; these tests watch what the page writes there, what
+// it refuses to overwrite, which of two tabs writes, and what it tells the user when it cannot save.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launch, open, PAGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually, fillStorage,
+  launch, open, PAGE_URL, VIERGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually, fillStorage,
 } from './harness.js';
 import { openView, newAccount, saveStatus, switcher, subtitle, column, accountsOf } from './steps.js';
 
-const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
 const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
 // A refused save keeps the change in memory and says so; its dialog is closed.
 const GARDEE = 'La modification reste en mémoire, sans être enregistrée.';
@@ -52,42 +51,64 @@ test('a first start stores its state silently, as the page holds it, and a reloa
   assert.deepEqual(page.problems, []);
 });
 
-test('a tab whose stored state was overwritten by another tab refuses to save until it is reloaded', async () => {
+const AUTRE_ONGLET = 'Varnok Compta est ouvert dans un autre onglet.';
+const REFUS_ONGLET = `${AUTRE_ONGLET} Rien n'est enregistré dans celui-ci.`;
+const banner = (page) => page.locator('#banner [role=alert]');
+
+test('the tab opened last writes; the other says so, changes nothing, and takes over when asked, reading the data again', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const a = await open(browser, { context, hash: 'plan' });
   const b = await open(browser, { context, hash: 'plan' });
+  await eventually(async () => assert.match(await banner(a).textContent(), /^Varnok Compta est ouvert dans un autre onglet\./));
+  assert.equal(await banner(b).count(), 0);
 
-  await newAccount(a, '61471', 'Saisi dans A');
-  await eventually(async () => assert.match(await subtitle(a), /^124 comptes/));
-  const fromA = await stored(a);
+  const before = await stored(a);
+  const dlg = await newAccount(a, '61471', 'Saisi dans A');
+  assert.equal(await toastText(a), REFUS_ONGLET);
+  assert.equal(await stored(a), before);
+  await dlg.getByRole('button', { name: 'Annuler' }).click();
+  assert.equal((await column(a, 1)).includes('61471'), false, 'nothing changed in the tab that may not write');
+  assert.equal(await saveStatus(a), '');
 
-  const dlg = await newAccount(b, '61472', 'Saisi dans B');
-  assert.equal(await toastText(b), `${CONFLIT} ${GARDEE}`);
-  assert.equal(await dlg.count(), 0);
-  assert.equal(await stored(b), fromA);
-  assert.ok((await column(b, 1)).includes('61472'), 'the view is drawn from memory');
-  assert.equal(await saveStatus(b), 'Sauvegarde indisponible');
+  await newAccount(b, '61472', 'Saisi dans B');
+  await eventually(async () => assert.match(await subtitle(b), /^124 comptes/));
 
-  await openView(b, 'Plan comptable');
-  await clearToast(b);
-  await b.getByRole('searchbox', { name: 'Chercher un compte' }).fill('banc');
-  await b.keyboard.press('Enter');
-  assert.equal(await toastText(b), `${CONFLIT} ${GARDEE}`);
-  assert.equal(await stored(b), fromA);
-
-  // The earlier writer is never the one refused.
+  // Taken over, the first tab reads what the other stored, and the other one stops writing.
+  await a.getByRole('button', { name: 'Travailler dans cet onglet' }).click();
+  await eventually(async () => assert.equal(await banner(a).count(), 0));
+  assert.ok((await column(a, 1)).includes('61472'));
+  await eventually(async () => assert.equal(await banner(b).count(), 1));
   await newAccount(a, '61473', 'Encore A');
   await eventually(async () => assert.match(await subtitle(a), /^125 comptes/));
+  await clearToast(b);
+  await newAccount(b, '61474', 'Refusé dans B');
+  assert.equal(await toastText(b), REFUS_ONGLET);
+  assert.deepEqual(accountsOf(await storedState(a)).slice(-2).map((x) => x.c), ['61472', '61473']);
+  assert.deepEqual([...a.problems, ...b.problems].filter((p) => !p.includes(AUTRE_ONGLET)), []);
+  await context.close();
+});
 
-  await b.reload();
-  await b.waitForSelector('#main');
-  await openView(b, 'Plan comptable');
-  assert.equal(await saveStatus(b), '');
-  await newAccount(b, '61474', 'Après rechargement');
-  await eventually(async () => assert.match(await subtitle(b), /^126 comptes/));
-  assert.deepEqual(accountsOf(await storedState(b)).slice(-3).map((x) => x.c), ['61471', '61473', '61474']);
-  assert.equal(await saveStatus(b), '');
-  assert.deepEqual([...a.problems, ...b.problems].filter((p) => !p.includes(CONFLIT)), []);
+test('a tab told that another page wrote the data refuses to change them until it has read them again', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await open(browser, { context, hash: 'plan' });
+  // A page of the same storage that is no tab of the application (an earlier release, say).
+  const other = await context.newPage();
+  await other.goto(VIERGE_URL);
+  await other.evaluate((k) => {
+    const s = JSON.parse(localStorage.getItem(k));
+    s.data[s.cur].comptes.push({ c: '61479', l: 'Ajouté ailleurs' });
+    localStorage.setItem(k, JSON.stringify(s));
+  }, KEY);
+  await eventually(async () => assert.equal(await banner(page).textContent(), 'Les données ont été modifiées dans un autre onglet.Recharger les données'));
+  const dlg = await newAccount(page, '61471', 'Saisi ici');
+  assert.equal(await toastText(page), 'Les données ont été modifiées dans un autre onglet. Rechargez-les avant de continuer.');
+  await dlg.getByRole('button', { name: 'Annuler' }).click();
+  await page.getByRole('button', { name: 'Recharger les données' }).click();
+  await eventually(async () => assert.ok((await column(page, 1)).includes('61479')));
+  await newAccount(page, '61471', 'Saisi ici');
+  await eventually(async () => assert.match(await subtitle(page), /^125 comptes/));
+  assert.deepEqual(accountsOf(await storedState(page)).slice(-2).map((x) => x.c), ['61479', '61471']);
+  await context.close();
 });
 
 test('a full storage refuses the save, keeps the stored text, and the next save after space is freed stores everything', async () => {
