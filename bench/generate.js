@@ -1,8 +1,10 @@
-// Builds the largest company the browser's store holds: month after month of a small trading
-// and services company, through the page's own operations (documents validated by the
-// engine, their entries and stock movements, five employees' payslips with their payroll
-// entry and payments), until the state reaches about 4.5 million characters. Deterministic.
-// Usage: node bench/generate.js [output file]   (prints the size when no file is given)
+// Builds a company of years of books: month after month of a small trading and services
+// company, through the page's own operations (documents validated by the engine, their entries
+// and stock movements, five employees' payslips with their payroll entry and payments). By
+// default from 2024 until the state reaches about 4.5 million characters (37 months), the
+// largest that the browser's store held as one text; or from a first year for a number of
+// months (ten years: 2017, 120). Deterministic.
+// Usage: node bench/generate.js [output file] [first year] [months]   (prints the size)
 
 import { writeFileSync } from 'node:fs';
 import { startEmpty } from '../tests/unit/helpers/memory-storage.js';
@@ -57,11 +59,13 @@ const POSTES = [
   ['Assistante comptable', 6100, '2024-01-08', 'Divorcé(e)', 1, '1', 300, 200],
 ];
 
-// Five employees, registered through the employee form's operation.
-function salaries() {
-  return POSTES.map(([poste, salaire, embauche, situation, enfants, chargesIR, transport, prime], i) => enregistrerSal(null, {
+// Five employees, registered through the employee form's operation, hired as many years before
+// the first month as the company of 2024 hired them.
+function salaries(debut) {
+  const embauche = (date) => `${Number(date.slice(0, 4)) + debut - DEBUT}${date.slice(4)}`;
+  return POSTES.map(([poste, salaire, date, situation, enfants, chargesIR, transport, prime], i) => enregistrerSal(null, {
     mat: `M${String(i + 1).padStart(3, '0')}`, nom: `Salarié ${VILLES[i]} ${i + 1}`, cin: `BE${100000 + i}`, cnss: String(110000000 + i),
-    poste, contrat: 'CDI', embauche, salaire, situation, enfants, chargesIR, transport, prime, rib: '', statut: 'Actif',
+    poste, contrat: 'CDI', embauche: embauche(date), salaire, situation, enfants, chargesIR, transport, prime, rib: '', statut: 'Actif',
   }));
 }
 
@@ -144,29 +148,34 @@ function mois(y, m, alea, c) {
 export let ANNEES = [];
 export let ANNEE_PLEINE;
 
-export function grandeSociete() {
+// `debut`: the first year; `nbMois`: the months built, else as many as make 4.5 million characters.
+export function grandeSociete({ debut = DEBUT, nbMois = null } = {}) {
   // From one empty company in a store of its own, as the tests start: a first start of the
   // page itself would open on the sample company, whose books these months would collide with.
   startEmpty();
   const alea = hasard(2026);
-  Object.assign(SOC(), { nom: 'Atlas Géotechnique SARL', exercice: DEBUT, ville: 'Casablanca', ice: '001525278000083' });
+  Object.assign(SOC(), { nom: 'Atlas Géotechnique SARL', exercice: debut, ville: 'Casablanca', ice: '001525278000083' });
   const d = D();
   const c = { clients: tiers('Client', 60, alea), fournisseurs: tiers('Fournisseur', 40, alea) };
   d.tiers = [...c.clients, ...c.fournisseurs];
   d.articles = articles();
   c.biens = d.articles.filter((a) => a.type === 'Bien');
   c.services = d.articles.filter((a) => a.type === 'Service');
-  c.personnel = salaries();
-  post('AN', `${DEBUT}-01-01`, 'À nouveaux', 'AN', [{ c: '5141', d: 250000 }, { c: '1111', cr: 200000 }, { c: '1161', cr: 50000 }]);
+  c.personnel = salaries(debut);
+  post('AN', `${debut}-01-01`, 'À nouveaux', 'AN', [{ c: '5141', d: 250000 }, { c: '1111', cr: 200000 }, { c: '1161', cr: 50000 }]);
+  const encore = nbMois === null ? () => JSON.stringify(S).length < TAILLE : (n) => n < nbMois;
   let moisFaits = 0;
-  for (let y = DEBUT; JSON.stringify(S).length < TAILLE; y++) {
-    for (let m = 1; m <= 12 && JSON.stringify(S).length < TAILLE; m++) {
+  for (let y = debut; encore(moisFaits); y++) {
+    // Posting refuses a year beyond the fiscal year + 5: the fiscal year follows the months
+    // built as far as that needs, so that the company of 37 months keeps its books of before.
+    SOC().exercice = Math.max(SOC().exercice, y - 4);
+    for (let m = 1; m <= 12 && encore(moisFaits); m++) {
       mois(y, m, alea, c);
       moisFaits += 1;
     }
   }
-  ANNEES = Array.from({ length: Math.ceil(moisFaits / 12) }, (_, i) => DEBUT + i);
-  ANNEE_PLEINE = DEBUT + Math.floor(moisFaits / 12) - 1;
+  ANNEES = Array.from({ length: Math.ceil(moisFaits / 12) }, (_, i) => debut + i);
+  ANNEE_PLEINE = debut + Math.floor(moisFaits / 12) - 1;
   SOC().exercice = ANNEES.at(-1);
   // Stored as the page stores what its actions did.
   save(true);
@@ -175,9 +184,10 @@ export function grandeSociete() {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const t0 = performance.now();
-  const texte = grandeSociete();
+  const [, , fichier, debut, nbMois] = process.argv;
+  const texte = grandeSociete(debut ? { debut: Number(debut), nbMois: nbMois ? Number(nbMois) : null } : {});
   const lignes = D().ecr.reduce((n, e) => n + e.lignes.length, 0);
-  if (process.argv[2]) writeFileSync(process.argv[2], texte);
+  if (fichier && fichier !== '-') writeFileSync(fichier, texte);
   const moisFaits = new Set(D().docs.map((x) => x.date.slice(0, 7))).size;
   console.log(`${texte.length} characters: ${moisFaits} months (${(moisFaits / 12).toFixed(1)} years), ${D().docs.length} documents, `
     + `${D().ecr.length} entries, ${lignes} lines, ${D().mvts.length} stock movements, ${D().bull.length} payslips, ${D().historique.length} history records`

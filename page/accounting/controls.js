@@ -8,7 +8,7 @@ import { D } from '../frame/state.js';
 import { verifierLignes, datePlausible } from './posting.js';
 import { ancienneTVAVide } from './vat.js';
 import { ouvertureDecalee } from './ledgers.js';
-import { typeDe, totaux, resteDoc } from '../sales/documents.js';
+import { typeDe, totaux, payeDoc } from '../sales/documents.js';
 
 // What an entry breaks, as the posting engine would refuse it.
 function refus(e) {
@@ -57,9 +57,10 @@ const paiementsHorsExercice = (d, sansExercice) => (Array.isArray(d.paie) ? d.pa
 function ecartsDoc(d, entrees) {
   const out = [];
   const e = entrees.get(`doc:${d.id}`);
+  const ttc = totaux(d).ttc;
   if (!e) out.push('Facture validée sans écriture');
-  else if (debits(e) !== cents(totaux(d).ttc)) out.push('Total différent de la pièce comptable');
-  if (cents(resteDoc(d)) < 0) out.push('Règlement excédentaire');
+  else if (debits(e) !== cents(ttc)) out.push('Total différent de la pièce comptable');
+  if (cents(ttc - payeDoc(d)) < 0) out.push('Règlement excédentaire');
   for (const p of Array.isArray(d.paie) ? d.paie : []) {
     if (p && !paiementPasse(d, p, entrees)) out.push(`Règlement sans écriture correspondante · ${dh(num(p.m))}`);
   }

@@ -5,19 +5,29 @@
 import { deflateSync, inflateSync, strToU8, strFromU8 } from 'fflate';
 
 // A packed text starts with the letter of its packing: "d" for deflate at fifteen bits a unit.
+// Six units follow, two by two: the packed bytes' count, the text's count of UTF-8 bytes (the
+// unpacking then writes into a buffer of the right size), and a checksum of the packed bytes,
+// which tells a text damaged in the storage.
 const DEFLATE = 'd';
 const BASE = 0x800;
 const MASQUE = 0x7fff;
+const ENTETE = 7;
 
-// Bytes as units: the byte count in two units, then the bytes' bits, fifteen to a unit.
-function enUnites(octets) {
+function somme(octets) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < octets.length; i++) h = Math.imul(h ^ octets[i], 16777619);
+  return (h ^ (h >>> 15)) & 0x3fffffff;
+}
+
+const deuxUnites = (x) => [BASE + (x & MASQUE), BASE + ((x >>> 15) & MASQUE)];
+
+function enUnites(octets, taille) {
   const n = octets.length;
-  const unites = new Uint16Array(2 + Math.ceil((n * 8) / 15));
-  unites[0] = BASE + (n & MASQUE);
-  unites[1] = BASE + ((n >>> 15) & MASQUE);
+  const unites = new Uint16Array(ENTETE - 1 + Math.ceil((n * 8) / 15));
+  unites.set([...deuxUnites(n), ...deuxUnites(taille), ...deuxUnites(somme(octets))]);
   let acc = 0;
   let bits = 0;
-  let j = 2;
+  let j = ENTETE - 1;
   for (let i = 0; i < n; i++) {
     acc = (acc << 8) | octets[i];
     bits += 8;
@@ -35,21 +45,23 @@ function enUnites(octets) {
   return texte;
 }
 
+const ILLISIBLE = 'Texte emballé illisible.';
 const unite = (texte, i) => {
   const u = texte.charCodeAt(i) - BASE;
-  if (!(u >= 0 && u <= MASQUE)) throw new Error('Texte emballé illisible.');
+  if (!(u >= 0 && u <= MASQUE)) throw new Error(ILLISIBLE);
   return u;
 };
+const nombre = (texte, i) => unite(texte, i) | (unite(texte, i + 1) << 15);
 
 function enOctets(texte) {
-  if (texte[0] !== DEFLATE || texte.length < 3) throw new Error('Texte emballé illisible.');
-  const n = unite(texte, 1) | (unite(texte, 2) << 15);
-  if (texte.length !== 3 + Math.ceil((n * 8) / 15)) throw new Error('Texte emballé illisible.');
+  if (texte[0] !== DEFLATE || texte.length < ENTETE) throw new Error(ILLISIBLE);
+  const n = nombre(texte, 1);
+  if (texte.length !== ENTETE + Math.ceil((n * 8) / 15)) throw new Error(ILLISIBLE);
   const octets = new Uint8Array(n);
   let acc = 0;
   let bits = 0;
   let j = 0;
-  for (let i = 3; j < n; i++) {
+  for (let i = ENTETE; j < n; i++) {
     acc = (acc << 15) | unite(texte, i);
     bits += 15;
     while (bits >= 8 && j < n) {
@@ -58,13 +70,23 @@ function enOctets(texte) {
     }
     acc &= (1 << bits) - 1;
   }
-  return octets;
+  if (somme(octets) !== nombre(texte, 5)) throw new Error(ILLISIBLE);
+  return { octets, taille: nombre(texte, 3) };
 }
 
-export const emballer = (texte) => enUnites(deflateSync(strToU8(texte), { level: 6 }));
+export function emballer(texte) {
+  const utf8 = strToU8(texte);
+  return enUnites(deflateSync(utf8, { level: 6 }), utf8.length);
+}
 
 // The text packed, or an error when the packed text was damaged.
-export const deballer = (emballe) => strFromU8(inflateSync(enOctets(String(emballe))));
+export function deballer(emballe) {
+  const { octets, taille } = enOctets(String(emballe));
+  const out = new Uint8Array(taille);
+  const lus = inflateSync(octets, { out });
+  if (lus.length !== taille) throw new Error(ILLISIBLE);
+  return strFromU8(lus);
+}
 
 // A digest of a text in base 36 (53 bits), to name what is stored after its content.
 export function empreinte(texte) {

@@ -205,7 +205,7 @@ function clesStockees() {
 }
 
 // A stored root with its chunks put back in place.
-const assemblerStocke = (s) => assembler(s, (nom) => lirePartie(nom, lireCle(PARTIE + nom)));
+const assemblerStocke = (s) => assembler(s, (nom) => lirePartie(lireCle(PARTIE + nom)));
 
 // A stored text as a backup file's text: a root comes with its chunks, as far as they can be read.
 function texteOrigine(text) {
@@ -342,11 +342,13 @@ function texteEtat() {
   return forme;
 }
 
-// Loading leaves the snapshots to be made once the page is drawn; an action that comes first
-// makes them itself before it changes anything.
+// Loading leaves the snapshots to be made once the page is drawn and painted; an action that
+// comes first makes them itself before it changes anything.
 function instantanesAFaire() {
   instantanesEnRetard = true;
-  setTimeout(assurerInstantanes, 0);
+  const apres = () => setTimeout(assurerInstantanes, 0);
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(apres);
+  else apres();
 }
 export function assurerInstantanes() {
   if (instantanesEnRetard) texteEtat();

@@ -159,13 +159,11 @@ export const estRacine = (s) => estMap(s) && s.v === FORME_PARTIES && Array.isAr
 // The chunks a root names, by their name (a chunk may be named by several keys).
 export const nomsDe = (s) => new Set((estRacine(s) ? s.parties : []).flatMap((p) => (Array.isArray(p?.n) ? p.n : [])).map(String));
 
-// The text of a stored chunk, or null when it is missing or damaged: its text must have the
-// digest its name says.
-export function lirePartie(nom, emballe) {
+// The text of a stored chunk, or null when it is missing or damaged (its packing checks itself).
+export function lirePartie(emballe) {
   if (typeof emballe !== 'string') return null;
   try {
-    const texte = deballer(emballe);
-    return empreinte(texte) === String(nom).split('.')[0] ? texte : null;
+    return deballer(emballe);
   } catch {
     return null;
   }

@@ -25,6 +25,8 @@ const BLANKS = /[\s\p{Zs}\uFEFF]/gu;
 const LEADING_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?/;
 
 export function num(v) {
+  // Most amounts are stored as numbers: read as they are, their text would give the same.
+  if (typeof v === 'number') return Number.isFinite(v) ? v + 0 : 0;
   const text = String(v ?? '').replace(BLANKS, '').replace(',', '.');
   const m = LEADING_NUMBER.exec(text);
   if (!m) return 0;

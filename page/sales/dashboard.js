@@ -14,8 +14,9 @@ import { oppOuvertes } from './crm.js';
 const LISTE = 6;
 const CLIENTS = 5;
 
-// The validated invoices and credit notes of clients, each with its signed amount before tax.
-const ventes = (docs) => docs.filter((d) => (d.type === 'facture' || d.type === 'avoir') && d.etat === 'Validé')
+// The validated invoices and credit notes of clients dated from `depuis`, each with its signed
+// amount before tax: ten years of sales need not be added up for a year and twelve months.
+const ventes = (docs, depuis) => docs.filter((d) => (d.type === 'facture' || d.type === 'avoir') && d.etat === 'Validé' && String(d.date) >= depuis)
   .map((d) => ({ d, m: signe(d) * totaux(d).ht }));
 
 const ouvertes = (docs, type) => docs.filter((d) => d.type === type && d.etat === 'Validé')
@@ -64,7 +65,8 @@ function mensuel(ventesTout, mois) {
 export function tableauDeBord(jour = today()) {
   const { y, du, au } = exercice();
   const docs = D().docs ?? [];
-  const toutes = ventes(docs);
+  const douze = douzeMois(jour);
+  const toutes = ventes(docs, [du, `${douze[0]}-01`].sort(ordreTexte)[0]);
   const an = toutes.filter((v) => v.d.date >= du && v.d.date <= au);
   const moisCourant = jour.slice(0, 7);
   const clients = ouvertes(docs, 'facture');
@@ -85,7 +87,7 @@ export function tableauDeBord(jour = today()) {
     resultat: resultat(du, au),
     tva: { tc: tva.tc, td: tva.td, solde: r2(tva.tc - tva.td) },
     anomalies: anomalies().length,
-    mois: mensuel(toutes, douzeMois(jour)),
+    mois: mensuel(toutes, douze),
     clients: meilleursClients(an),
     bientot: fournisseurs.filter((x) => x.d.ech && x.d.ech <= limite)
       .sort((a, b) => ordreTexte(a.d.ech, b.d.ech)).slice(0, LISTE),

@@ -137,7 +137,9 @@ describe('the stored form', () => {
   test('a damaged chunk is said and set aside with its root; the rest opens, and the chunk stays while its copy does', () => {
     const storage = books(600);
     const damaged = root(storage).parties.find((p) => p.c[1] === 'ecr').n[1];
-    storage.items.set(PARTIE + damaged, emballer('[{"id":"faux"}]'));
+    // One character of its packed text changed, as a damaged disk or a hand edit leaves it.
+    const packed = storage.items.get(PARTIE + damaged);
+    storage.items.set(PARTIE + damaged, packed.slice(0, 40) + String.fromCharCode(packed.charCodeAt(40) ^ 4) + packed.slice(41));
     const copy = reopen(storage);
     assert.equal(alerte.cas, 'repare');
     assert.ok(alerte.notes.some((n) => n.quoi === 'parties illisibles de « ecr » écartées' && n.perte), JSON.stringify(alerte.notes));

@@ -51,7 +51,7 @@ export function stateFrom(lire) {
   const texte = lire(KEY);
   if (texte === null || texte === undefined) return undefined;
   const s = JSON.parse(texte);
-  return estRacine(s) ? assembler(s, (nom) => lirePartie(nom, lire(PARTIE + nom))).etat : s;
+  return estRacine(s) ? assembler(s, (nom) => lirePartie(lire(PARTIE + nom))).etat : s;
 }
 export const storedState = (storage) => stateFrom((k) => storage.items.get(k));
 export const storedText = (storage) => JSON.stringify(storedState(storage));

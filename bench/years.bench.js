@@ -1,0 +1,123 @@
+// Ten years of books beside the largest company of the earlier single stored text (37 months), in
+// headless Chromium, medians of several runs: the store once the backup is restored through the
+// backup view (every key counted), navigation to the first drawn view, an invoice validated and
+// a payment recorded (each from the click to the next painted frame, its save included), the
+// views of the current year, and the global search.
+// Targets: the store within half the browser's 5 242 880 units at ten years; 400 ms, 80 ms,
+// 200 ms and 50 ms.
+
+import { launch, open, dessiner, median } from './browser.js';
+import { grandeSociete, ANNEE_PLEINE } from './generate.js';
+import { S, D } from '../page/frame/state.js';
+import { nouveauDoc } from '../page/sales/lifecycle.js';
+import { resteDoc } from '../page/sales/documents.js';
+
+const RUNS = 7;
+const QUOTA = 5242880;
+const fmt = (xs) => `${median(xs).toFixed(0)} ms (runs: ${xs.map((x) => x.toFixed(0)).join(', ')})`;
+const VUES = ['ecritures', 'grandlivre', 'balance', 'clients', 'articles', 'mouvements', 'factures', 'tableau'];
+
+// The company, with drafts to validate and invoices still due to pay in its last whole year.
+function societe(options) {
+  grandeSociete(options);
+  const brouillons = Array.from({ length: RUNS }, (_, i) => {
+    const d = nouveauDoc('facture');
+    Object.assign(d, {
+      tiers: D().tiers[0].id, date: `${ANNEE_PLEINE}-12-${String(10 + i).padStart(2, '0')}`,
+      lignes: [{ art: '', des: 'Étude de sol', q: 1, pu: 4000, rem: 0, tva: 20, cpt: '' }],
+    });
+    return d.id;
+  });
+  const dues = D().docs.filter((d) => d.type === 'facture' && d.etat === 'Validé' && d.date.startsWith(String(ANNEE_PLEINE)) && resteDoc(d) > 0)
+    .slice(0, RUNS).map((d) => d.id);
+  S.prefs = { pE: { du: `${ANNEE_PLEINE}-01-01`, au: `${ANNEE_PLEINE}-12-31` }, pG: { du: `${ANNEE_PLEINE}-01-01`, au: `${ANNEE_PLEINE}-12-31` },
+    pB: { du: `${ANNEE_PLEINE}-01-01`, au: `${ANNEE_PLEINE}-12-31` }, ffacture: { y: String(ANNEE_PLEINE) } };
+  return { texte: JSON.stringify(S), brouillons, dues };
+}
+
+const stockage = (page) => page.evaluate(() => Object.keys(localStorage).reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0));
+
+// The backup restored through the backup view, as a user does.
+async function restaurer(page, texte) {
+  await dessiner(page, 'sauvegarde');
+  await page.locator('#main').getByLabel('Restaurer').setInputFiles({ name: 'sauvegarde.json', mimeType: 'application/json', buffer: Buffer.from(texte) });
+  await page.getByRole('dialog', { name: 'Confirmation' }).getByRole('button', { name: 'Restaurer' }).click();
+  await page.locator('#toast.on', { hasText: 'Sauvegarde restaurée.' }).waitFor({ timeout: 60000 });
+}
+
+// From the click on a button of the view (or of its dialog) to the next painted frame.
+const cliquer = (page, selecteur) => page.evaluate((sel) => new Promise((done) => {
+  const bouton = [...document.querySelectorAll(sel.css)].find((b) => b.textContent === sel.texte);
+  const t0 = performance.now();
+  bouton.click();
+  setTimeout(() => requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)), 0);
+}), selecteur);
+
+const chercher = (page, q) => page.evaluate((texte) => new Promise((done) => {
+  const champ = document.querySelector('#q');
+  champ.value = texte;
+  const t0 = performance.now();
+  champ.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  requestAnimationFrame(() => setTimeout(() => {
+    const t = performance.now() - t0;
+    document.querySelector('.ov .acts button')?.click();
+    done(t);
+  }, 0));
+}), q);
+
+async function mesurer(nom, options) {
+  const { texte, brouillons, dues } = societe(options);
+  const browser = await launch();
+  const page = await open(browser, {});
+  await restaurer(page, texte);
+  const n = await stockage(page);
+  console.log(`${nom}: state of ${texte.length} characters stored in ${n} units, ${((n / QUOTA) * 100).toFixed(1)} % of the store`
+    + `${options.nbMois ? '   target 50 %' : ''}`);
+
+  const navigations = [];
+  for (let i = 0; i < RUNS; i++) {
+    await page.reload();
+    await page.waitForSelector('#main h1');
+    navigations.push(await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN));
+  }
+  console.log(`${nom}: navigation to the first drawn view: ${fmt(navigations)}   target 400 ms`);
+
+  const valider = [];
+  const payer = [];
+  for (let i = 0; i < RUNS; i++) {
+    await ouvrir(page, brouillons[i]);
+    valider.push(await cliquer(page, { css: '#main .head button', texte: 'Valider' }));
+    await ouvrir(page, dues[i]);
+    await page.locator('#main .head button', { hasText: 'Encaisser' }).click();
+    payer.push(await cliquer(page, { css: '.ov .acts button', texte: 'Enregistrer' }));
+  }
+  console.log(`${nom}: an invoice validated, save and redraw included: ${fmt(valider)}   target 80 ms`);
+  console.log(`${nom}: a payment recorded, save and redraw included: ${fmt(payer)}   target 80 ms`);
+
+  for (const vue of VUES) {
+    const xs = [];
+    for (let i = 0; i < RUNS; i++) {
+      xs.push(await dessiner(page, vue));
+      await dessiner(page, 'plan');
+    }
+    console.log(`${nom}: ${vue} ${ANNEE_PLEINE}: ${fmt(xs)}   target 200 ms`);
+  }
+  for (const q of [`fa-${ANNEE_PLEINE}`, 'introuvable']) {
+    const xs = [];
+    for (let i = 0; i < RUNS; i++) xs.push(await chercher(page, q));
+    console.log(`${nom}: recherche « ${q} »: ${fmt(xs)}   target 50 ms`);
+  }
+  await browser.close();
+}
+
+// A document opened from the invoices' list, filtered to its number, as a user finds it.
+async function ouvrir(page, id) {
+  const num = D().docs.find((d) => d.id === id).num;
+  await page.evaluate(() => { location.hash = 'factures'; });
+  await page.locator('#main h1').filter({ hasText: 'Factures' }).waitFor();
+  await page.locator('#main tr.k', { hasText: num }).first().click();
+  await page.locator('#main h1', { hasText: num }).waitFor();
+}
+
+if (process.argv[2] !== '10') await mesurer('37 months', {});
+if (process.argv[2] !== '37') await mesurer('10 years', { debut: 2017, nbMois: 120 });
