@@ -1,6 +1,6 @@
 // The printed commercial document: one page, every value escaped.
 
-import { esc, fmt, dh, dfr, num } from '../frame/values.js';
+import { esc, fmt, fmtQte, dh, dfr, num } from '../frame/values.js';
 import { SOC } from '../frame/state.js';
 import { logoValide } from '../frame/settings.js';
 import { typeDe, signe, ligneHT, totaux, resteDoc, lettres, tiersOf } from './documents.js';
@@ -28,7 +28,7 @@ function lignesDoc(d) {
   const n = (x) => `<td class="n">${x}</td>`;
   return '<table class="tbl"><thead><tr><th>Désignation</th><th class="n">Qté</th><th class="n">PU HT</th><th class="n">Remise</th>'
     + '<th class="n">TVA</th><th class="n">Total HT</th></tr></thead><tbody>'
-    + d.lignes.map((l) => `<tr><td>${esc(l.des)}</td>${n(esc(fmt(num(l.q))))}${n(esc(fmt(num(l.pu))))}`
+    + d.lignes.map((l) => `<tr><td>${esc(l.des)}</td>${n(esc(fmtQte(l.q)))}${n(esc(fmt(num(l.pu))))}`
       + `${n(num(l.rem) ? taux(l.rem) : '')}${n(taux(l.tva))}${n(esc(fmt(ligneHT(l))))}</tr>`).join('')
     + '</tbody></table>';
 }
