@@ -60,7 +60,7 @@ function vueArticles() {
     `<button type="button" class="p" data-a="${act(() => editArticle())}">Nouvel article</button>`
     + exportBtn('Articles', () => D().articles ?? [], CSV))
     + table([
-      { l: 'Référence', k: 'ref' }, { l: 'Désignation', k: 'nom' }, { l: 'Type', k: 'type' },
+      { l: 'Référence', k: 'ref', libre: 1 }, { l: 'Désignation', k: 'nom', libre: 1 }, { l: 'Type', k: 'type' },
       { l: 'Prix achat HT', n: 1, f: (a) => fmt(a.pa) }, { l: 'Prix vente HT', n: 1, f: (a) => fmt(a.pv) },
       { l: 'TVA', n: 1, f: (a) => `${a.tva}%` }, { l: 'Stock', n: 1, h: stock },
     ], liste, { click: (a) => editArticle(a), empty: 'Aucun article pour le moment.' });

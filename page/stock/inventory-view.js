@@ -55,7 +55,7 @@ function vueInventaire() {
     `<button type="button" class="p" data-a="${act(valider)}">Valider l'inventaire</button>`
     + `<button type="button" data-a="${act(passerVariation)}">Variation de stock de fin d'exercice</button>`)
     + table([
-      { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}` },
+      { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}`, libre: 1 },
       { l: 'Stock théorique', n: 1, f: (r) => fmtQte(r.a.stock) },
       { l: 'Compté', h: saisie },
       { l: 'Écart', n: 1, f: ecartTexte },

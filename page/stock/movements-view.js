@@ -29,7 +29,7 @@ function vueMouvements() {
       { l: 'Date', k: 'date' }, { l: 'Article', f: nom }, { l: 'Quantité', x: (m) => fmtQte(m.q, '') }, { l: 'Motif', k: 'motif' },
     ]))
     + table([
-      { l: 'Date', f: (m) => dfr(m.date) }, { l: 'Article', f: article }, { l: 'Motif', k: 'motif' },
+      { l: 'Date', f: (m) => dfr(m.date) }, { l: 'Article', f: article, libre: 1 }, { l: 'Motif', k: 'motif', libre: 1 },
       { l: 'Quantité', n: 1, h: (m) => `<span class="${m.q < 0 ? 'red' : 'ok'}">${esc(quantite(m.q))}</span>` },
     ], mouvementsRecents().slice(0, MONTRES), { empty: 'Aucun mouvement de stock pour le moment.' });
 }

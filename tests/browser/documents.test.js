@@ -4,17 +4,26 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
 import { typeDate, keyDate, openView } from './steps.js';
-import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows } from './books-helpers.js';
+import {
+  YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows, printA4,
+} from './books-helpers.js';
 import { today, dfr, addDays } from '../../page/frame/values.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../page/sales/payments.js';
 import { D } from '../../page/frame/state.js';
 
 let browser;
+const dir = mkdtempSync(join(tmpdir(), 'varnok-documents-'));
 before(async () => { browser = await launch(); });
-after(() => browser.close());
+after(() => {
+  rmSync(dir, { recursive: true, force: true });
+  return browser.close();
+});
 
 const SAISIE = 'Quantité, prix ou remise invalide.';
 const main = (page) => page.locator('#main');
@@ -1080,7 +1089,7 @@ test('a part-paid invoice prints its payments received and what is still due; pa
   assert.deepEqual(faults(page), []);
 });
 
-// --- Quantities --------------------------------------------------------------------------------------
+// --- Quantities and long words ------------------------------------------------------------------
 
 test('a quantity of three decimals is kept as typed, multiplied out and printed as it is, moves the stock by itself and is exported so; a fourth decimal is refused', async (t) => {
   const state = shop(() => doc('facture', { date: `${YEAR}-03-10`, draft: true, lignes: [{ art: 'a1', des: 'Câble 2,5 mm²', q: 1, pu: 13.34 }] }));
@@ -1126,4 +1135,75 @@ test('a quantity of three decimals is kept as typed, multiplied out and printed 
   const { file } = await exportCsv(page);
   assert.deepEqual(file.slice(1).split('\r\n'), ['Date;Article;Quantité;Motif', `${YEAR}-03-10;Câble 2,5 mm²;-1,235;Facture FA-${YEAR}-0001`]);
   assert.deepEqual(faults(page, ['trois décimales']), []);
+});
+
+// A name of one word, too long for any box it is shown in.
+const LONG_NAME = 'SociétéAtlasNégoceInternationalImportExportDistributionDeMatériauxDeConstructionEtTravauxPublicsDuGrandCasablanca';
+const ARABIC_NAME = 'شركة الأطلس للتجارة SARL';
+const ARABIC_LINE = 'إسمنت رمادي CPJ 45 sac de 50 kg';
+
+test('a long name without spaces wraps inside its box in the editor, the list and on paper; Arabic names and designations keep their own order', async (t) => {
+  const state = shop((d, soc) => {
+    soc.email = 'comptabilite.clients.et.fournisseurs@atlas-negoce-international-import-export.example.ma';
+    d.tiers.push({ ...THIRD, id: 'c4', type: 'Client', code: 'C004', nom: ARABIC_NAME, ville: 'Tanger', delai: 30, compte: '3421' });
+    doc('facture', { tiers: '', date: `${YEAR}-03-10`, draft: true, lignes: [] });
+  });
+  const draft = companyOf(JSON.parse(state)).docs[0].num;
+  const page = await openBooks(t, browser, { state, hash: 'factures', viewport: { width: 1100, height: 800 } });
+  // Nothing is wider than the window, no table scrolls sideways, and every cell of text holds what it shows.
+  const fits = () => page.evaluate(() => document.documentElement.scrollWidth <= innerWidth
+    && [...document.querySelectorAll('#main td:not(:has(input, select))')].every((td) => td.scrollWidth <= td.clientWidth)
+    && [...document.querySelectorAll('#main .scroll')].every((s) => s.scrollWidth <= s.clientWidth));
+  const direction = (locator) => locator.evaluate((el) => [el.getAttribute('dir'), getComputedStyle(el).direction]);
+
+  await main(page).getByRole('row').filter({ hasText: draft }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture ${draft}`));
+  await button(main(page), '+ Nouveau client').click();
+  const dlg = dialog(page, 'Nouveau client');
+  await field(dlg, 'Raison sociale').focus();
+  await page.keyboard.type(LONG_NAME);
+  await button(dlg, 'Enregistrer').click();
+  await closed(dlg);
+  await eventually(async () => assert.equal(await subtitleOf(page), `Client : ${LONG_NAME} · Brouillon`));
+  await button(main(page), '+ Ajouter une ligne').click();
+  await eventually(async () => assert.equal(await lines(page).count(), 1));
+  await change(cell(page, 0, 'Désignation'), ARABIC_LINE);
+  await change(cell(page, 0, 'PU HT'), '85');
+  assert.equal((await books(page)).docs[0].lignes[0].des, ARABIC_LINE);
+
+  // The editor: the name wraps in the subtitle; the designation and the Arabic client keep their order.
+  assert.equal(await fits(), true, 'the editor');
+  const sub = main(page).locator('.head p');
+  assert.ok(await sub.evaluate((p) => p.getClientRects().length && p.getBoundingClientRect().height > 30), 'the subtitle takes more than a line');
+  assert.deepEqual(await direction(sub.locator('[dir]')), ['auto', 'ltr']);
+  assert.deepEqual(await direction(cell(page, 0, 'Désignation')), ['auto', 'rtl']);
+  const options = listBox(main(page), 'Client').locator('option');
+  assert.deepEqual(await direction(options.filter({ hasText: ARABIC_NAME })), ['auto', 'rtl']);
+  assert.deepEqual(await direction(options.filter({ hasText: 'Atlas Conseil' })), ['auto', 'ltr']);
+
+  // On paper, on one A4 page, every word lies inside the page; the designation reads from the right.
+  await button(main(page), 'Aperçu et impression').click();
+  const doc_ = page.locator('.ovp .doc');
+  assert.equal(await doc_.evaluate((d) => {
+    const bord = d.getBoundingClientRect().right;
+    return [...d.querySelectorAll('*')].every((el) => el.getBoundingClientRect().right <= bord + 0.5);
+  }), true, 'the preview');
+  assert.deepEqual(await direction(doc_.locator('td').filter({ hasText: ARABIC_LINE })), ['auto', 'rtl']);
+  assert.deepEqual(await direction(doc_.locator('.to b')), ['auto', 'ltr']);
+  const { pages, outside } = await printA4(page, join(dir, 'mots-longs.pdf'));
+  assert.equal(pages.length, 1);
+  assert.deepEqual(outside, []);
+  assert.ok(pages[0].replace(/\s+/g, '').includes(LONG_NAME), 'the whole name is printed');
+  await button(page.locator('.ovp'), 'Fermer').click();
+  await closed(page.locator('.ovp'));
+
+  // The list: the name wraps in its column; the Arabic name keeps its order.
+  await openView(page, 'Factures');
+  await eventually(async () => assert.equal((await rowsOf(main(page))).length, 1));
+  assert.equal(await fits(), true, 'the list');
+  assert.deepEqual(await direction(main(page).locator('td.libre [dir]').filter({ hasText: LONG_NAME })), ['auto', 'ltr']);
+  await openView(page, 'Clients');
+  assert.equal(await fits(), true, 'the clients');
+  assert.deepEqual(await direction(main(page).locator('td.libre [dir]').filter({ hasText: ARABIC_NAME })), ['auto', 'rtl']);
+  assert.deepEqual(faults(page), []);
 });
