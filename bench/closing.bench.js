@@ -3,8 +3,10 @@
 // run as a user action with its save; in headless Chromium, from the press of the confirmation's
 // "Clôturer" to the next frame painted on the following year, through the view's own handler.
 // Medians of several runs, each on the company as it was before any closing. Target: 500 ms for
-// the whole closing, its save included.
+// the whole closing, its save included. A year is closed once it has ended: the closings run on
+// a day after the last year closed, in Node and in the page alike, whatever the machine's date.
 
+import { mock } from 'node:test';
 import { launch, ouvrirAvec, median } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC, KEY, useStorage, load, save, assurerInstantanes } from '../page/frame/state.js';
@@ -68,13 +70,14 @@ const cliquerCloturer = (page, suivant) => page.evaluate((annee) => new Promise(
     obs.disconnect();
     requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0));
   });
-  obs.observe(document.querySelector('#main'), { childList: true, subtree: true });
+  obs.observe(document.querySelector('#main'), { childList: true, subtree: true, characterData: true });
   bouton.click();
 }), suivant);
 
 async function enChromium(browser, y) {
   const texte = etatSur(y);
   const page = await ouvrirAvec(browser, texte, 'cloture');
+  await page.context().clock.setFixedTime(JOUR);
   const xs = [];
   for (let i = 0; i < VUES; i++) {
     if (i) {
@@ -92,6 +95,8 @@ async function enChromium(browser, y) {
 }
 
 const annees = [...new Set([busiest, ANNEE_PLEINE])];
+const JOUR = new Date(`${Math.max(...annees) + 1}-01-15T10:00:00`);
+mock.timers.enable({ apis: ['Date'], now: JOUR });
 for (const y of annees) enNode(y);
 const browser = await launch();
 for (const y of annees) await enChromium(browser, y);

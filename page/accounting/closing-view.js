@@ -7,7 +7,7 @@ import { exige } from '../frame/actions.js';
 import { act, ask, toast, readF, corpsTable, tag, champNombre } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
-import { cloturer, pointsCloture, messageCloture, ecriturePassee } from './closing.js';
+import { cloturer, exigeTermine, pointsCloture, messageCloture, ecriturePassee } from './closing.js';
 
 export const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
 // The tax review refuses the same amounts with the same words.
@@ -83,7 +83,9 @@ function carteIS(y) {
 
 // --- The closing ------------------------------------------------------------------------------
 
+// A year not yet over is refused before the question: no answer could let it be closed.
 async function cloturerExercice(y) {
+  exigeTermine(y);
   const n = pointsCloture(y).filter((p) => !p.fait).length;
   const question = `${n ? `${n} point(s) restent à faire. ` : ''}Clôturer définitivement l'exercice ${y} ?`;
   if (!(await ask(question, 'Clôturer', true))) return;

@@ -2,7 +2,7 @@
 // year's charges and products into its result, the opening entry of the next year, and what
 // the closing expects to find done before it.
 
-import { r2, cents, num, fmt } from '../frame/values.js';
+import { r2, cents, num, fmt, today } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { post, unpost } from './posting.js';
@@ -13,6 +13,7 @@ import { immos, dotationsPassees } from '../assets/assets.js';
 
 export const ANOMALIES = 'Résolvez les anomalies indiquées dans Contrôles avant de clôturer.';
 export const DEJA_CLOTURE = 'Cet exercice est déjà clôturé.';
+export const nonTermine = (y) => `L'exercice ${y} n'est pas terminé.`;
 
 const finAnnee = (y) => `${y}-12-31`;
 
@@ -86,12 +87,21 @@ const lignesOuverture = (rows) => rows.filter((r) => estBilan(r.c) && cents(r.s)
   c: r.c.startsWith('119') ? '1181' : r.c, d: Math.max(r.s, 0), cr: Math.max(-r.s, 0), l: `À-nouveau ${r.c}`,
 }));
 
+// A closing is final: a year still running would be locked with its last days' operations
+// still to come. It may be closed from its last day on.
+export function exigeTermine(annee) {
+  const y = Number(annee);
+  exige(finAnnee(y) <= today(), nonTermine(y));
+}
+
 // Closes year `annee`: its result, the opening entry of the next year, the year locked. Gives
 // the result, negative for a loss. The company's closing date and year move only once both
 // entries are in the books. Years never closed before it are closed together with it, from
-// the latest opening entry.
+// the latest opening entry. A year not yet over is refused before anything else: nothing done
+// in the books could make it closable.
 export function cloturer(annee) {
   const y = Number(annee);
+  exigeTermine(y);
   exige(!anomalies().length, ANOMALIES);
   const d = finAnnee(y);
   const { cloture } = SOC();

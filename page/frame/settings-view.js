@@ -26,7 +26,7 @@ async function enregistrer(form) {
   const champs = readF(form);
   const fichier = form.querySelector('#fsLogo').files?.[0];
   const soc = SOC();
-  verifierChamps(champs);
+  verifierChamps(champs, soc);
   let logo;
   if (fichier) {
     verifierLogo(fichier);

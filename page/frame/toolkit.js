@@ -258,9 +258,10 @@ export const ask = (question, label = 'Confirmer', danger = false) => new Promis
   ], 'sm').addEventListener('fermeture', () => resolve(false));
 });
 
+// An option may be a name in Arabic or in French: it keeps the order of its own script.
 const option = (o, v) => {
   const [val, lab] = Array.isArray(o) ? o : [o, o];
-  return `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''}>${esc(lab)}</option>`;
+  return `<option value="${esc(val)}"${String(val) === String(v ?? '') ? ' selected' : ''} dir="auto">${esc(lab)}</option>`;
 };
 
 // The options of a selection list, each a plain value or a pair of value and label, `v` selected.
@@ -332,6 +333,9 @@ function differer(html) {
 
 const numCls = (c) => (c?.n ? ' class="n"' : '');
 const cellule = (c, row) => (c.h ? c.h(row) : esc(c.f ? c.f(row) : row[c.k]));
+// A column of texts the user typed (`libre`: names, references, e-mails) wraps a word too long
+// for it rather than widen the table, and each text keeps the order of its own script.
+const td = (c, row) => (c.libre ? `<td class="libre"><span dir="auto">${cellule(c, row)}</span></td>` : `<td${numCls(c)}>${cellule(c, row)}</td>`);
 const HAUTEUR_LIGNE = 38;
 
 // The table markup around rows already built. With `o.bloc`, long tables are cut into blocks of
@@ -357,7 +361,7 @@ export function table(cols, rows, o = {}) {
   if (!rows.length) return `<div class="empty">${esc(o.empty ?? 'Aucun élément pour le moment.')}</div>`;
   const k = o.click && act((el) => o.click(rows[el.dataset.i], Number(el.dataset.i)));
   const tr = k ? (i) => `<tr class="k" tabindex="0" data-a="${k}" data-i="${i}">` : () => '<tr>';
-  const body = rows.map((row, i) => tr(i) + cols.map((c) => `<td${numCls(c)}>${cellule(c, row)}</td>`).join('') + '</tr>');
+  const body = rows.map((row, i) => tr(i) + cols.map((c) => td(c, row)).join('') + '</tr>');
   const pied = o.foot ? `<tfoot><tr>${o.foot.map((t, i) => `<td${numCls(cols[i])}>${esc(t)}</td>`).join('')}</tr></tfoot>` : '';
   return corpsTable(`<tr>${cols.map((c) => `<th${numCls(c)}>${esc(c.l)}</th>`).join('')}</tr>`, body, { ...o, pied });
 }

@@ -48,22 +48,39 @@ export function numSaisi(v) {
 // A number as a form field shows it: its shortest form with a decimal comma, blank for 0.
 export const saisie = (x) => (x ? String(x).replace('.', ',') : '');
 
-// The integer part and the centimes are written apart: multiplying a large amount by 100
-// could round its last centime, and dividing the centimes by 100 could round its integer part.
-export function fmt(x) {
-  const n = r2(x === undefined || x === null || Number.isNaN(Number(x)) ? 0 : x);
-  const a = Math.abs(n);
-  let ent = Math.floor(a);
-  let c = Math.round((a - ent) * 100);
-  if (c === 100) {
-    ent += 1;
-    c = 0;
-  }
+// A quantity keeps up to three decimals (1,235 kg), rounded as amounts are.
+export const r3 = (x) => Math.round((Number(x) + Number.EPSILON) * 1000) / 1000;
+
+// The integer part of a number, its digits grouped by three from the right with `sep`.
+function groupes(ent, sep) {
   const chiffres = ent < 1e21 ? String(ent) : BigInt(ent).toString();
   let i = chiffres.length % 3 || 3;
-  let groupes = chiffres.slice(0, i);
-  for (; i < chiffres.length; i += 3) groupes += ' ' + chiffres.slice(i, i + 3);
-  return (n < 0 ? '-' : '') + groupes + ',' + pad(c);
+  let texte = chiffres.slice(0, i);
+  for (; i < chiffres.length; i += 3) texte += sep + chiffres.slice(i, i + 3);
+  return texte;
+}
+
+// The integer part and the fraction (centimes, thousandths) are written apart: multiplying a
+// large number by 100 could round its last decimal, and dividing back could round its integer part.
+function parties(a, unites) {
+  const ent = Math.floor(a);
+  const f = Math.round((a - ent) * unites);
+  return f === unites ? [ent + 1, 0] : [ent, f];
+}
+
+export function fmt(x) {
+  const n = r2(x === undefined || x === null || Number.isNaN(Number(x)) ? 0 : x);
+  const [ent, c] = parties(Math.abs(n), 100);
+  return (n < 0 ? '-' : '') + groupes(ent, ' ') + ',' + pad(c);
+}
+
+// A quantity with the decimals it has, up to three, and none for a whole one: 1,235 · 2 ·
+// 1 250,5. Grouped as amounts are; a CSV file takes it without grouping (`sep` empty).
+export function fmtQte(x, sep = ' ') {
+  const n = r3(num(x));
+  const [ent, m] = parties(Math.abs(n), 1000);
+  const decimales = m ? ',' + String(m).padStart(3, '0').replace(/0+$/, '') : '';
+  return (n < 0 ? '-' : '') + groupes(ent, sep) + decimales;
 }
 
 export const dh = (x) => fmt(x) + ' DH';

@@ -1,6 +1,6 @@
 // The landing view: the company's year at a glance, with the way to what needs attention.
 
-import { esc, fmt, dh, dfr, MOIS } from '../frame/values.js';
+import { esc, fmt, fmtQte, dh, dfr, MOIS } from '../frame/values.js';
 import { SOC } from '../frame/state.js';
 import { act, table, tag } from '../frame/toolkit.js';
 import { V, head, go } from '../frame/shell.js';
@@ -75,7 +75,7 @@ const aPayer = (liste) => carte('À payer dans les 30 jours', table([
 ], liste, { click: ouvrir, empty: 'Rien à payer bientôt.' }));
 
 const stock = (liste) => carte('Stock à réapprovisionner', table([
-  { l: 'Article', f: (a) => `${a.ref} · ${a.nom}` }, { l: 'Stock', n: 1, f: (a) => fmt(a.stock) }, { l: 'Minimum', n: 1, f: (a) => fmt(a.min) },
+  { l: 'Article', f: (a) => `${a.ref} · ${a.nom}` }, { l: 'Stock', n: 1, f: (a) => fmtQte(a.stock) }, { l: 'Minimum', n: 1, f: (a) => fmtQte(a.min) },
 ], liste, { click: (a) => editArticle(a), empty: 'Stock suffisant.' }));
 
 const affaires = (liste) => carte('Opportunités en cours', table([

@@ -113,8 +113,8 @@ function lignes(d, T, verrou) {
   const rows = d.lignes.map((l, i) => {
     const k = (f) => ` data-f="l${i}-${f}"${f === dernier ? ` data-k="${suivante}"` : ''}${fige(verrou)}`;
     const nb = (f) => champNombre(f, l[f], `${k(f)} aria-label="${esc({ q: 'Qté', pu: 'PU HT', rem: 'Remise %' }[f])}" data-c="${onChange(i, f, nombre)}"`);
-    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" value="${esc(refDe(l))}" data-c="${act((el) => { choisirArticle(d, i, articleTape(el)); save(); route(); })}"${k('art')}></td>`
-      + `<td><input aria-label="Désignation" value="${esc(l.des)}" data-c="${onChange(i, 'des')}"${k('des')}></td>`
+    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" dir="auto" value="${esc(refDe(l))}" data-c="${act((el) => { choisirArticle(d, i, articleTape(el)); save(); route(); })}"${k('art')}></td>`
+      + `<td><input aria-label="Désignation" dir="auto" value="${esc(l.des)}" data-c="${onChange(i, 'des')}"${k('des')}></td>`
       + `<td>${nb('q')}</td><td>${nb('pu')}</td><td>${nb('rem')}</td>`
       + `<td><select aria-label="TVA" data-c="${onChange(i, 'tva', num)}"${k('tva')}>${options(tauxProposes(num(l.tva)), num(l.tva))}</select></td>`
       + (vente ? '' : `<td><input aria-label="Compte" list="dl-c" value="${esc(l.cpt)}" placeholder="${esc(compteLigne({ ...l, cpt: '' }, 'A'))}" data-c="${onChange(i, 'cpt', (v) => v.trim())}"${k('cpt')}></td>`)
@@ -238,7 +238,8 @@ function vueDoc(id) {
   if (!d || !typeDe(d)) return V.factures.r();
   const T = typeDe(d);
   const verrou = estVerrouille(d);
-  const nom = d.tiers ? esc(tiersOf(d.tiers).nom) : 'à choisir';
+  // A name in Arabic keeps its order among the French words around it.
+  const nom = d.tiers ? `<span dir="auto">${esc(tiersOf(d.tiers).nom)}</span>` : 'à choisir';
   return head(`${T.l} ${d.num}`, `${T.s === 'V' ? 'Client' : 'Fournisseur'} : ${nom} · ${tag(statutDoc(d))}`, boutonsTete(d, T, verrou))
     + champs(d, T, verrou) + lignes(d, T, verrou) + blocTotaux(d, T) + reglements(d) + suite(d, T);
 }

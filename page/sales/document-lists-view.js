@@ -67,9 +67,9 @@ export function listeDocs(type, titre, sousTitre) {
   const rows = lignes(type);
   const compta = Boolean(T.compta);
   const cols = [
-    { l: 'Numéro', f: (r) => r.d.num + (r.d.ref ? ` (${r.d.ref})` : '') },
+    { l: 'Numéro', f: (r) => r.d.num + (r.d.ref ? ` (${r.d.ref})` : ''), libre: 1 },
     { l: 'Date', f: (r) => dfr(r.d.date) },
-    { l: T.s === 'V' ? 'Client' : 'Fournisseur', f: (r) => r.nom },
+    { l: T.s === 'V' ? 'Client' : 'Fournisseur', f: (r) => r.nom, libre: 1 },
     { l: 'Total HT', n: 1, f: (r) => fmt(r.t.ht) },
     { l: 'Total TTC', n: 1, f: (r) => fmt(r.t.ttc) },
     ...(compta ? [{ l: 'Reste dû', n: 1, f: (r) => fmt(r.reste) }, { l: 'Échéance', f: (r) => dfr(r.d.ech) }] : []),

@@ -1,6 +1,7 @@
-// The printed commercial document: one page, every value escaped.
+// The printed commercial document: one page, every value escaped. A name or a designation in
+// Arabic keeps its own order among the French texts (`dir="auto"`).
 
-import { esc, fmt, dh, dfr, num } from '../frame/values.js';
+import { esc, fmt, fmtQte, dh, dfr, num } from '../frame/values.js';
 import { SOC } from '../frame/state.js';
 import { logoValide } from '../frame/settings.js';
 import { typeDe, signe, ligneHT, totaux, resteDoc, lettres, tiersOf } from './documents.js';
@@ -13,12 +14,12 @@ function entete(d, T, t, soc) {
   const contact = [soc.tel ? `Tél. ${esc(soc.tel)}` : '', esc(soc.email ?? '')].filter(Boolean).join(' · ');
   const logo = logoValide(soc.logo) ? `<img src="${esc(soc.logo)}" alt="Logo">` : '';
   return '<div class="hd"><div>'
-    + logo + `<div><b>${esc(soc.nom)}</b></div>` + ligne(esc(soc.adresse ?? '')) + ligne(esc(soc.ville ?? '')) + ligne(contact)
+    + logo + `<div><b dir="auto">${esc(soc.nom)}</b></div>` + ligne(esc(soc.adresse ?? '')) + ligne(esc(soc.ville ?? '')) + ligne(contact)
     + `</div><div><h1>${esc(T.l)}</h1><div>N° <b>${esc(d.num)}</b></div>`
     + (d.ref ? ligne(`Réf. fournisseur : ${esc(d.ref)}`) : '')
     + ligne(`Date : ${esc(dfr(d.date))}`)
     + (T.compta ? ligne(`Échéance : ${esc(dfr(d.ech))}`) : '')
-    + `<div class="to"><b>${esc(t.nom)}</b>`
+    + `<div class="to"><b dir="auto">${esc(t.nom)}</b>`
     + ligne([t.adresse, t.ville].filter(Boolean).map(esc).join(' '))
     + (t.ice ? ligne(`ICE : ${esc(t.ice)}`) : '') + (t.if_ ? ligne(`IF : ${esc(t.if_)}`) : '')
     + '</div></div></div>';
@@ -28,7 +29,7 @@ function lignesDoc(d) {
   const n = (x) => `<td class="n">${x}</td>`;
   return '<table class="tbl"><thead><tr><th>Désignation</th><th class="n">Qté</th><th class="n">PU HT</th><th class="n">Remise</th>'
     + '<th class="n">TVA</th><th class="n">Total HT</th></tr></thead><tbody>'
-    + d.lignes.map((l) => `<tr><td>${esc(l.des)}</td>${n(esc(fmt(num(l.q))))}${n(esc(fmt(num(l.pu))))}`
+    + d.lignes.map((l) => `<tr><td dir="auto">${esc(l.des)}</td>${n(esc(fmtQte(l.q)))}${n(esc(fmt(num(l.pu))))}`
       + `${n(num(l.rem) ? taux(l.rem) : '')}${n(taux(l.tva))}${n(esc(fmt(ligneHT(l))))}</tr>`).join('')
     + '</tbody></table>';
 }

@@ -2,7 +2,7 @@
 // transformation; validation with its final number, its entry on VT or HA and its stock
 // movements at weighted average cost.
 
-import { r2, num, uid, today, addDays } from '../frame/values.js';
+import { r2, r3, num, uid, today, addDays } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
@@ -11,6 +11,7 @@ import { DT, typeDe, signe, ligneHT, totaux, tiersOf, art } from './documents.js
 import { ajouterMouvement, BIEN, SERVICE } from '../stock/articles.js';
 
 export const VERROUILLE = 'Document validé : seuls l’échéance et les notes restent modifiables.';
+export const QTE_DECIMALES = 'Quantité invalide : trois décimales au plus.';
 
 export const numeroBrouillon = () => `Brouillon ${Date.now().toString(36).slice(-4).toUpperCase()}`;
 export const estBrouillon = (d) => String(d.num).startsWith('Brouillon');
@@ -94,10 +95,15 @@ export function supprimerLigne(ref, i) {
   d.lignes.splice(i, 1);
 }
 
+// A quantity is printed and moves the stock as it is stored: one with more decimals than a
+// quantity keeps would be printed rounded, and its line would no longer multiply out.
+const qteExacte = (q) => r3(num(q)) === num(q);
+
 export function modifierLigne(ref, i, champ, valeur) {
   const d = documentDe(ref);
   modifiable(d, 'lignes');
   exige(CHAMPS_LIGNE.includes(champ) && d.lignes[i], 'Ligne inconnue.');
+  if (champ === 'q') exige(qteExacte(valeur), QTE_DECIMALES, 'q');
   d.lignes[i][champ] = valeur;
 }
 
@@ -248,7 +254,7 @@ export function mouvStock(d, sens) {
       const cout = (ligneHT(l) * (1 - num(d.remise) / 100)) / num(l.q);
       a.pa = r2((ancien * num(a.pa) + q * cout) / (ancien + q));
     }
-    a.stock = r2(num(a.stock) + q);
+    a.stock = r3(num(a.stock) + q);
     ajouterMouvement(a.id, q, `${T.l} ${d.num}`, d.date, source(d.id));
   }
 }
@@ -264,7 +270,7 @@ function controles(d) {
   dateOuverte(d.date);
   exige(d.etat !== 'Validé', 'Document déjà validé.');
   exige((D().tiers ?? []).some((x) => x.id === d.tiers), 'Tiers obligatoire.', 'tiers');
-  const bonneLigne = (l) => num(l.q) > 0 && num(l.pu) >= 0 && num(l.rem) >= 0 && num(l.rem) <= 100;
+  const bonneLigne = (l) => num(l.q) > 0 && qteExacte(l.q) && num(l.pu) >= 0 && num(l.rem) >= 0 && num(l.rem) <= 100;
   exige(d.lignes.every(bonneLigne) && num(d.remise) >= 0 && num(d.remise) <= 100, 'Quantité, prix ou remise invalide.');
   if (estAchatCompta(d)) {
     exige(!(recupDe(d) < 100 && d.lignes.some((l) => art(l.art)?.type === BIEN)),

@@ -86,7 +86,7 @@ function listeTiers(type) {
     `<button type="button" class="p" data-a="${act(() => editTiers(type))}">Nouveau ${esc(type.toLowerCase())}</button>`
     + exportBtn(TITRES[type], aExporter, csv))
     + table([
-      { l: 'Code', k: 'code' }, { l: 'Nom', k: 'nom' }, { l: 'Ville', k: 'ville' }, { l: 'ICE', k: 'ice' },
+      { l: 'Code', k: 'code', libre: 1 }, { l: 'Nom', k: 'nom', libre: 1 }, { l: 'Ville', k: 'ville', libre: 1 }, { l: 'ICE', k: 'ice' },
       { l: `${client ? 'CA' : 'Achats'} ${y} HT`, n: 1, f: (t) => fmt(de(t.id).ca) },
       { l: client ? 'Reste à encaisser' : 'Reste à payer', n: 1, f: (t) => fmt(de(t.id).solde) },
     ], liste, { click: (t) => editTiers(type, t), empty: `Aucun ${type.toLowerCase()} pour le moment.` });

@@ -1,6 +1,6 @@
 // The list of articles and services, and the dialog of an article.
 
-import { esc, fmt, dh, dfr, SAISIE_INVALIDE } from '../frame/values.js';
+import { esc, fmt, fmtQte, dh, dfr, num, SAISIE_INVALIDE } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, exportBtn, dlist } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -10,7 +10,7 @@ import {
 } from './articles.js';
 
 // A quantity with its sign, "+" before what comes in.
-export const quantite = (q) => (q > 0 ? '+' : '') + fmt(q);
+export const quantite = (q) => (num(q) > 0 ? '+' : '') + fmtQte(q);
 
 // The rates the forms offer, plus the record's own rate when it is another one.
 export const tauxProposes = (t) => [...TVAS, ...(TVAS.includes(Number(t)) ? [] : [t])].map((x) => [String(x), `${x}%`]);
@@ -18,7 +18,7 @@ export const tauxProposes = (t) => [...TVAS, ...(TVAS.includes(Number(t)) ? [] :
 function mouvementsArticle(a) {
   const liste = mouvementsRecents((m) => m.art === a.id).slice(0, 20);
   if (!liste.length) return '';
-  return `<h3>Mouvements (stock actuel : ${esc(fmt(a.stock))})</h3>` + table([
+  return `<h3>Mouvements (stock actuel : ${esc(fmtQte(a.stock))})</h3>` + table([
     { l: 'Date', f: (m) => dfr(m.date) }, { l: 'Motif', k: 'motif' }, { l: 'Quantité', n: 1, f: (m) => quantite(m.q) },
   ], liste);
 }
@@ -44,13 +44,13 @@ export function editArticle(a) {
 
 // Goods at or below their minimum show their stock in red.
 const stock = (a) => (estStocke(a)
-  ? `<span class="${a.stock <= a.min ? 'red' : ''}">${esc(fmt(a.stock))} ${esc(a.unite)}</span>`
+  ? `<span class="${a.stock <= a.min ? 'red' : ''}">${esc(fmtQte(a.stock))} ${esc(a.unite)}</span>`
   : '—');
 
 const CSV = [
   { l: 'Référence', k: 'ref' }, { l: 'Désignation', k: 'nom' }, { l: 'Type', k: 'type' }, { l: 'Famille', k: 'famille' },
   { l: 'Unité', k: 'unite' }, { l: 'Prix achat HT', k: 'pa' }, { l: 'Prix vente HT', k: 'pv' }, { l: 'TVA %', k: 'tva' },
-  { l: 'Stock', k: 'stock' },
+  { l: 'Stock', x: (a) => fmtQte(a.stock, '') },
 ];
 
 function vueArticles() {
@@ -60,7 +60,7 @@ function vueArticles() {
     `<button type="button" class="p" data-a="${act(() => editArticle())}">Nouvel article</button>`
     + exportBtn('Articles', () => D().articles ?? [], CSV))
     + table([
-      { l: 'Référence', k: 'ref' }, { l: 'Désignation', k: 'nom' }, { l: 'Type', k: 'type' },
+      { l: 'Référence', k: 'ref', libre: 1 }, { l: 'Désignation', k: 'nom', libre: 1 }, { l: 'Type', k: 'type' },
       { l: 'Prix achat HT', n: 1, f: (a) => fmt(a.pa) }, { l: 'Prix vente HT', n: 1, f: (a) => fmt(a.pv) },
       { l: 'TVA', n: 1, f: (a) => `${a.tva}%` }, { l: 'Stock', n: 1, h: stock },
     ], liste, { click: (a) => editArticle(a), empty: 'Aucun article pour le moment.' });

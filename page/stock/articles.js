@@ -1,7 +1,7 @@
 // Articles and their stock: the article record, stock movements, manual movements and the
 // physical inventory. Stock stays off the books: nothing here posts an entry.
 
-import { r2, num, uid, today, ordreTexte } from '../frame/values.js';
+import { r2, r3, num, uid, today, ordreTexte } from '../frame/values.js';
 import { S, D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
@@ -42,7 +42,7 @@ export function enregistrerArticle(a, champs) {
   valeurs.tva = num(valeurs.tva);
   if (a) return Object.assign(articleDe(a), valeurs);
   const nouveau = { id: uid(), ...articleNeuf(), ...valeurs };
-  nouveau.stock = estStocke(nouveau) ? r2(num(champs.stock)) : 0;
+  nouveau.stock = estStocke(nouveau) ? r3(num(champs.stock)) : 0;
   D().articles.push(nouveau);
   if (nouveau.stock !== 0) ajouterMouvement(nouveau.id, nouveau.stock, 'Stock initial');
   return nouveau;
@@ -74,8 +74,8 @@ export function mouvementsRecents(filtre = () => true) {
 export function mouvementManuel({ art, sens, q, date, motif }) {
   const a = articlesStockes().find((x) => x.id === art);
   exige(a, 'Choisissez un article.', 'art');
-  const qte = r2(num(q) * num(sens));
-  a.stock = r2(num(a.stock) + qte);
+  const qte = r3(num(q) * num(sens));
+  a.stock = r3(num(a.stock) + qte);
   ajouterMouvement(a.id, qte, motif, date);
 }
 
@@ -90,7 +90,7 @@ export function inventaire() {
   const counts = comptages();
   return articlesStockes().map((a) => {
     const c = counts[a.id];
-    const ecart = saisi(c) ? r2(num(c) - num(a.stock)) : null;
+    const ecart = saisi(c) ? r3(num(c) - num(a.stock)) : null;
     return { a, compte: saisi(c) ? c : '', ecart, valeur: r2(num(a.stock) * num(a.pa)) };
   });
 }
@@ -104,12 +104,12 @@ export function aAjuster() {
   return rows;
 }
 
-// Sets each counted stock, to the hundredth like every stock, by the very difference its
+// Sets each counted stock, to the thousandth like every stock, by the very difference its
 // movement records, and clears every count, of every company.
 export function validerInventaire() {
   for (const { a, compte } of aAjuster()) {
-    const q = r2(num(compte) - num(a.stock));
-    a.stock = r2(num(a.stock) + q);
+    const q = r3(num(compte) - num(a.stock));
+    a.stock = r3(num(a.stock) + q);
     ajouterMouvement(a.id, q, "Ajustement d'inventaire");
   }
   S.prefs.inv = {};

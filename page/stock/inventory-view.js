@@ -1,7 +1,7 @@
 // The physical inventory: counts typed article by article, then one validation that sets the
 // stock to them.
 
-import { esc, fmt, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
+import { esc, fmt, fmtQte, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
 import { S, save, exercice } from '../frame/state.js';
 import { act, ask, toast, table } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -9,7 +9,7 @@ import { exige } from '../frame/actions.js';
 import { inventaire, ecartValorise, valeurStock, comptages, aAjuster, validerInventaire } from './articles.js';
 import { variationStock } from '../accounting/closing.js';
 
-const ecartTexte = (r) => (r.ecart === null ? '' : fmt(r.ecart));
+const ecartTexte = (r) => (r.ecart === null ? '' : fmtQte(r.ecart));
 const ecartValoriseTexte = (rows) => `Écart valorisé : ${fmt(ecartValorise(rows))}`;
 
 // A count is kept as typed, once it reads as a number. Its difference and the footer change in
@@ -55,8 +55,8 @@ function vueInventaire() {
     `<button type="button" class="p" data-a="${act(valider)}">Valider l'inventaire</button>`
     + `<button type="button" data-a="${act(passerVariation)}">Variation de stock de fin d'exercice</button>`)
     + table([
-      { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}` },
-      { l: 'Stock théorique', n: 1, f: (r) => fmt(r.a.stock) },
+      { l: 'Article', f: (r) => `${r.a.ref} · ${r.a.nom}`, libre: 1 },
+      { l: 'Stock théorique', n: 1, f: (r) => fmtQte(r.a.stock) },
       { l: 'Compté', h: saisie },
       { l: 'Écart', n: 1, f: ecartTexte },
       { l: 'Valeur (PA)', n: 1, f: (r) => fmt(r.valeur) },

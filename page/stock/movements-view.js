@@ -1,6 +1,6 @@
 // The stock movements, newest first, and the manual entry or exit.
 
-import { esc, dfr, today, SAISIE_INVALIDE } from '../frame/values.js';
+import { esc, dfr, fmtQte, today, SAISIE_INVALIDE } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, exportBtn } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -26,10 +26,10 @@ function vueMouvements() {
   return head('Mouvements de stock', 'Entrées, sorties et ajustements',
     `<button type="button" class="p" data-a="${act(mvtManuel)}">Entrée ou sortie manuelle</button>`
     + exportBtn('Mouvements de stock', () => mouvementsRecents(), [
-      { l: 'Date', k: 'date' }, { l: 'Article', f: nom }, { l: 'Quantité', k: 'q' }, { l: 'Motif', k: 'motif' },
+      { l: 'Date', k: 'date' }, { l: 'Article', f: nom }, { l: 'Quantité', x: (m) => fmtQte(m.q, '') }, { l: 'Motif', k: 'motif' },
     ]))
     + table([
-      { l: 'Date', f: (m) => dfr(m.date) }, { l: 'Article', f: article }, { l: 'Motif', k: 'motif' },
+      { l: 'Date', f: (m) => dfr(m.date) }, { l: 'Article', f: article, libre: 1 }, { l: 'Motif', k: 'motif', libre: 1 },
       { l: 'Quantité', n: 1, h: (m) => `<span class="${m.q < 0 ? 'red' : 'ok'}">${esc(quantite(m.q))}</span>` },
     ], mouvementsRecents().slice(0, MONTRES), { empty: 'Aucun mouvement de stock pour le moment.' });
 }

@@ -1,7 +1,7 @@
 // The production view: the bills of materials with their unit cost, the production orders, and
 // their dialogs.
 
-import { fmt, dfr, today, SAISIE_INVALIDE } from '../frame/values.js';
+import { fmt, fmtQte, dfr, today, SAISIE_INVALIDE } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, tag, toast } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
@@ -13,7 +13,7 @@ const articleDe = (id) => (D().articles ?? []).find((a) => a.id === id);
 const designation = (id) => articleDe(id)?.nom ?? '?';
 const produitFini = (n) => (articleDe(n.prod) ? `${articleDe(n.prod).ref} · ${articleDe(n.prod).nom}` : '?');
 const listeComposants = (n) => (Array.isArray(n.comp) ? n.comp : [])
-  .map((c) => `${fmt(c.q)} × ${articleDe(c.art)?.ref ?? '?'}`).join(', ');
+  .map((c) => `${fmtQte(c.q)} × ${articleDe(c.art)?.ref ?? '?'}`).join(', ');
 
 const choixArticles = () => [['', 'Choisir…'], ...articlesStockes().map((a) => [a.id, `${a.ref} · ${a.nom}`])];
 
@@ -82,7 +82,7 @@ function vueProduction() {
     + '<div class="card"><h3>Ordres de fabrication</h3>' + table([
       { l: 'N°', k: 'num' }, { l: 'Date', f: (of) => dfr(of.date) },
       { l: 'Produit', f: (of) => (nomDeOF(of) ? designation(nomDeOF(of).prod) : '?') },
-      { l: 'Quantité', n: 1, f: (of) => fmt(of.q) }, { l: 'État', h: (of) => tag(of.etat) }, { l: '', h: bouton },
+      { l: 'Quantité', n: 1, f: (of) => fmtQte(of.q) }, { l: 'État', h: (of) => tag(of.etat) }, { l: '', h: bouton },
     ], d.ofs ?? [], { empty: 'Aucun ordre de fabrication.' }) + '</div>';
 }
 

@@ -1,7 +1,7 @@
 // Bills of materials and production orders. Completing an order moves the stock and values the
 // product at a weighted production cost; like the rest of the stock, nothing here is posted.
 
-import { r2, num, uid, today } from '../frame/values.js';
+import { r2, r3, num, uid, today } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
@@ -87,14 +87,14 @@ export function terminerOF(ref) {
   const src = `of:${of.id}`;
   const cu = cout(bill);
   for (const c of composants(bill)) {
-    const q = -r2(num(c.q) * qte);
+    const q = -r3(num(c.q) * qte);
     const a = article(c.art);
-    a.stock = r2(num(a.stock) + q);
+    a.stock = r3(num(a.stock) + q);
     ajouterMouvement(a.id, q, `Consommation ${of.num}`, date, src);
   }
   const ancien = Math.max(0, num(produit.stock));
   produit.pa = r2((ancien * num(produit.pa) + qte * cu) / (ancien + qte));
-  produit.stock = r2(num(produit.stock) + qte);
+  produit.stock = r3(num(produit.stock) + qte);
   ajouterMouvement(produit.id, qte, `Production ${of.num}`, date, src);
   of.etat = TERMINE;
   return of;

@@ -24,11 +24,16 @@ export function company(fill = () => {}) {
 }
 export { post };
 
-// A fresh browser context on the view `hash`, holding the prepared company when one is given.
-export async function openBooks(t, browser, { state, hash = 'ecritures', viewport } = {}) {
-  const page = await open(browser, { hash, viewport, etat: state });
-  t.after(() => page.context().close());
-  return page;
+// A day after the books' year has ended, when it may be closed.
+export const YEAR_ENDED = `${YEAR + 1}-01-15`;
+
+// A fresh browser context on the view `hash`, holding the prepared company when one is given;
+// the page's clock shows `day` (YYYY-MM-DD) when one is given, the machine's date otherwise.
+export async function openBooks(t, browser, { state, hash = 'ecritures', viewport = { width: 1280, height: 800 }, day } = {}) {
+  const context = await browser.newContext({ viewport, colorScheme: 'light' });
+  t.after(() => context.close());
+  if (day) await context.clock.setFixedTime(new Date(`${day}T10:00:00`));
+  return open(browser, { hash, context, etat: state });
 }
 
 // A client, and a company whose only document is its validated invoice FA-{YEAR}-0001 of

@@ -1,13 +1,14 @@
 // The year-end closing as a bookkeeper does it: the checklist read and followed, the year
-// closed after its confirmation and the next one shown; the corporate tax typed in, refused
-// until confirmed, then posted; the stock variation from the inventory; a closing refused
-// half-way leaves nothing behind.
+// closed after its confirmation, once it has ended, and the next one shown; the corporate tax
+// typed in, refused until confirmed, then posted; the stock variation from the inventory; a
+// closing refused half-way leaves nothing behind. The closings run on a day the page's clock is
+// set to, whatever the machine's date.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
 import { openView, typeIn } from './steps.js';
-import { company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf } from './books-helpers.js';
+import { company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, YEAR_ENDED } from './books-helpers.js';
 import { fiscal } from '../../page/tax/corporate-tax.js';
 
 let browser;
@@ -38,7 +39,7 @@ const annee = (fill = () => {}) => company((d) => {
 });
 
 test('the checklist leads to the inventory, the year is closed after its confirmation and the next one is shown and stored', async (t) => {
-  const page = await openBooks(t, browser, { state: annee(), hash: 'tableau' });
+  const page = await openBooks(t, browser, { state: annee(), hash: 'tableau', day: YEAR_ENDED });
   await openView(page, 'Clôture et IS');
   assert.equal(await subtitleOf(page), 'Exercice 2026');
   const checklist = card(page, "Clôturer l'exercice 2026");
@@ -217,7 +218,7 @@ test('a closing refused half-way leaves no entry, the year open and the view on 
     post('OD', '2026-09-30', 'Engagement', '', [{ c: '8000', d: 100 }, { c: '5141', cr: 100 }]);
     d.immos.length = 0;
   });
-  const page = await openBooks(t, browser, { state, hash: 'cloture' });
+  const page = await openBooks(t, browser, { state, hash: 'cloture', day: YEAR_ENDED });
   const avant = await stored(page);
   await button(main(page), "Clôturer l'exercice 2026").click();
   assert.equal(await message(page, dialog(page, 'Confirmation'), 'Clôturer'), 'Écriture déséquilibrée. Écart de -100,00 DH.');
@@ -228,4 +229,46 @@ test('a closing refused half-way leaves no entry, the year open and the view on 
   assert.equal(await message(page, dialog(page, 'Confirmation'), 'Clôturer'), 'Écriture déséquilibrée. Écart de -100,00 DH.');
   assert.equal(await stored(page), avant);
   assert.deepEqual(faults(page, ['Écriture déséquilibrée']), []);
+});
+
+test('a year still running is refused without a question, and the fiscal year is never set back to a closed one', async (t) => {
+  const page = await openBooks(t, browser, { state: annee((d) => { d.immos.length = 0; }), hash: 'cloture', day: '2026-12-30' });
+  const avant = await stored(page);
+  assert.equal(await message(page, main(page), "Clôturer l'exercice 2026"), "L'exercice 2026 n'est pas terminé.");
+  assert.equal(await dialog(page, 'Confirmation').count(), 0);
+  assert.equal(await stored(page), avant);
+
+  // Once it has ended, 2026 is closed after one confirmation; 2027 has only begun.
+  await page.clock.setFixedTime(new Date('2027-01-04T10:00:00'));
+  await button(main(page), "Clôturer l'exercice 2026").click();
+  await eventually(async () => assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Clôturer'));
+  await page.keyboard.press('Enter');
+  await eventually(async () => assert.equal(await subtitleOf(page), "Exercice 2027 · exercices clôturés jusqu'au 31/12/2026"));
+  const apres = await stored(page);
+  assert.equal(await message(page, main(page), "Clôturer l'exercice 2027"), "L'exercice 2027 n'est pas terminé.");
+  assert.equal(await dialog(page, 'Confirmation').count(), 0);
+  assert.equal(await stored(page), apres);
+
+  // The company settings keep the fiscal year after the closing date.
+  await openView(page, 'Fiche société');
+  const exercice = main(page).getByLabel('Exercice en cours', { exact: true });
+  const clos = (y) => `L'exercice ${y} est déjà clôturé : choisissez un exercice après le 31/12/2026.`;
+  for (const tape of ['2026', '2025']) {
+    await clearToast(page);
+    await typeIn(exercice, tape);
+    await page.keyboard.press('Enter');
+    assert.equal(await toastText(page), clos(tape), tape);
+    assert.deepEqual([await exercice.getAttribute('aria-invalid'), await exercice.evaluate((el) => el === document.activeElement)], ['true', true], tape);
+    assert.equal(await stored(page), apres, tape);
+  }
+  // Emptied, it is the calendar year, 2027, which is open.
+  await clearToast(page);
+  await typeIn(exercice, '');
+  await page.keyboard.press('Enter');
+  assert.equal(await toastText(page), 'Société enregistrée.');
+  const state = await storedState(page);
+  assert.deepEqual(state.companies.map((c) => [c.cloture, c.exercice]), [['2026-12-31', 0]]);
+  await openView(page, 'Clôture et IS');
+  assert.equal(await subtitleOf(page), "Exercice 2027 · exercices clôturés jusqu'au 31/12/2026");
+  assert.deepEqual(faults(page, ["n'est pas terminé", 'est déjà clôturé']), []);
 });

@@ -262,8 +262,8 @@ test('an article keyed with an initial stock gets its "Stock initial" movement; 
     await closed(dlg);
   }
   const list = [
-    ['CAB-25', 'Câble 2,5 mm²', 'Bien', '4,20', '6,00', '20%', '12,50 m'],
-    ['TUB', 'Tube', 'Bien', '2,00', '0,00', '20%', '20,00 u'],
+    ['CAB-25', 'Câble 2,5 mm²', 'Bien', '4,20', '6,00', '20%', '12,5 m'],
+    ['TUB', 'Tube', 'Bien', '2,00', '0,00', '20%', '20 u'],
     ['POSE', 'Pose', 'Service', '0,00', '1 500,00', '20%', '—'],
   ];
   assert.deepEqual(await rowsOf(main(page)), list);
@@ -284,8 +284,8 @@ test('an article keyed with an initial stock gets its "Stock initial" movement; 
 
   await main(page).getByRole('row').filter({ hasText: 'CAB-25' }).click();
   const dlg = dialog(page, 'CAB-25 · Câble 2,5 mm²');
-  assert.equal(await dlg.getByRole('heading', { name: 'Mouvements (stock actuel : 12,50)' }).count(), 1);
-  assert.deepEqual(await rowsOf(dlg), [[dfr(today()), 'Stock initial', '+12,50']]);
+  assert.equal(await dlg.getByRole('heading', { name: 'Mouvements (stock actuel : 12,5)' }).count(), 1);
+  assert.deepEqual(await rowsOf(dlg), [[dfr(today()), 'Stock initial', '+12,5']]);
   assert.equal(await field(dlg, "Prix d'achat HT").inputValue(), '4,2');
   assert.equal(await field(dlg, 'Stock initial').count(), 0, 'the stock of an article is not edited');
   // A new purchase price replaces the old one; the stock stays.
@@ -302,8 +302,8 @@ test('an article keyed with an initial stock gets its "Stock initial" movement; 
 
   await openView(page, 'Mouvements de stock');
   assert.deepEqual(await rowsOf(main(page)), [
-    [dfr(today()), 'CAB-25 · Câble 2,5 mm²', 'Stock initial', '+12,50'],
-    [dfr(today()), 'TUB · Tube', 'Stock initial', '+20,00'],
+    [dfr(today()), 'CAB-25 · Câble 2,5 mm²', 'Stock initial', '+12,5'],
+    [dfr(today()), 'TUB · Tube', 'Stock initial', '+20'],
   ]);
   await reload(page);
   await openView(page, 'Articles et services');
@@ -402,10 +402,10 @@ test('a manual exit can leave a negative stock, shown in red; an entry adds; ser
   await closed(dlg);
 
   const rows = [
-    [dfr(today()), 'CAB · Câble', 'Stock initial', '+1,00'],
-    [dfr(today()), 'TUB · Tube', 'Stock initial', '+3,00'],
-    [dfr(today()), 'CAB · Câble', 'Casse chantier', '-2,50'],
-    [`01/02/${YEAR}`, 'TUB · Tube', 'Retour chantier', '+4,00'],
+    [dfr(today()), 'CAB · Câble', 'Stock initial', '+1'],
+    [dfr(today()), 'TUB · Tube', 'Stock initial', '+3'],
+    [dfr(today()), 'CAB · Câble', 'Casse chantier', '-2,5'],
+    [`01/02/${YEAR}`, 'TUB · Tube', 'Retour chantier', '+4'],
   ];
   if (today() < `${YEAR}-02-01`) rows.push(rows.shift(), rows.shift(), rows.shift());
   assert.deepEqual(await rowsOf(main(page)), rows);
@@ -420,7 +420,7 @@ test('a manual exit can leave a negative stock, shown in red; an entry adds; ser
 
   await openView(page, 'Articles et services');
   const cab = main(page).getByRole('row').filter({ hasText: 'CAB' }).locator('td').last();
-  assert.equal(await cab.textContent(), '-1,50 u');
+  assert.equal(await cab.textContent(), '-1,5 u');
   assert.equal(await colourOf(cab.locator('span')), await themeColour(page, '--red'));
   await reload(page);
   await openView(page, 'Mouvements de stock');
@@ -446,8 +446,8 @@ test('the movement list shows the 300 most recent movements, its export every on
   const page = await openBooks(t, browser, { state, hash: 'mouvements' });
   const rows = await rowsOf(main(page));
   assert.equal(rows.length, 300);
-  assert.deepEqual(rows[0], [dfr(addDays(`${YEAR}-01-01`, n - 1)), 'CAB · Câble', `Mouvement ${n - 1}`, '+2,00']);
-  assert.deepEqual(rows.at(-1), [dfr(addDays(`${YEAR}-01-01`, 5)), 'CAB · Câble', 'Mouvement 5', '-1,00']);
+  assert.deepEqual(rows[0], [dfr(addDays(`${YEAR}-01-01`, n - 1)), 'CAB · Câble', `Mouvement ${n - 1}`, '+2']);
+  assert.deepEqual(rows.at(-1), [dfr(addDays(`${YEAR}-01-01`, 5)), 'CAB · Câble', 'Mouvement 5', '-1']);
 
   const { name, file } = await exportCsv(page);
   assert.equal(name, 'Mouvements de stock.csv');
@@ -489,7 +489,7 @@ test('counts typed one after the other show their difference and its value, stay
   assert.deepEqual(await headers(main(page)), ['Article', 'Stock théorique', 'Compté', 'Écart', 'Valeur (PA)']);
   const table = async () => [await rowsOf(main(page)), await footOf(main(page))];
   assert.deepEqual(await table(), [
-    [['CAB · Câble', '10,00', '', '', '40,00'], ['TUB · Tube', '5,00', '', '', '10,00']],
+    [['CAB · Câble', '10', '', '', '40,00'], ['TUB · Tube', '5', '', '', '10,00']],
     [['Total', '', '', 'Écart valorisé : 0,00', '50,00']],
   ]);
 
@@ -506,7 +506,7 @@ test('counts typed one after the other show their difference and its value, stay
   await button(confirm, 'Annuler').click();
 
   const counted = [
-    [['CAB · Câble', '10,00', '', '-2,50', '40,00'], ['TUB · Tube', '5,00', '', '0,00', '10,00']],
+    [['CAB · Câble', '10', '', '-2,5', '40,00'], ['TUB · Tube', '5', '', '0', '10,00']],
     [['Total', '', '', 'Écart valorisé : -10,00', '50,00']],
   ];
   const typed = async () => [await count(page, 'Câble').inputValue(), await count(page, 'Tube').inputValue()];
@@ -533,7 +533,7 @@ test('counts typed one after the other show their difference and its value, stay
   await button(confirm, "Valider l'inventaire").click();
   await eventually(async () => assert.equal(await toastText(page), 'Inventaire validé.'));
   assert.deepEqual(await table(), [
-    [['CAB · Câble', '7,50', '', '', '30,00'], ['TUB · Tube', '5,00', '', '', '10,00']],
+    [['CAB · Câble', '7,5', '', '', '30,00'], ['TUB · Tube', '5', '', '', '10,00']],
     [['Total', '', '', 'Écart valorisé : 0,00', '40,00']],
   ]);
   assert.deepEqual(await typed(), ['', '']);
@@ -544,7 +544,7 @@ test('counts typed one after the other show their difference and its value, stay
   assert.deepEqual(mvts.slice(2).map((m) => [m.art, m.q, m.motif, m.date, m.src]), [[ids.cab, -2.5, "Ajustement d'inventaire", today(), '']]);
   assert.deepEqual(ecr, []);
   await openView(page, 'Mouvements de stock');
-  assert.deepEqual((await rowsOf(main(page)))[2], [dfr(today()), 'CAB · Câble', "Ajustement d'inventaire", '-2,50']);
+  assert.deepEqual((await rowsOf(main(page)))[2], [dfr(today()), 'CAB · Câble', "Ajustement d'inventaire", '-2,5']);
 
   await reload(page);
   await switcher(page).selectOption({ label: 'Atlas Négoce' });
@@ -582,18 +582,18 @@ test('a count that cannot be read is refused and not kept; counts that change no
   assert.deepEqual(faults(page, [SAISIE, 'Aucun écart saisi.']), []);
 });
 
-test('a count with three decimals moves the stock by the very difference its movement records', async (t) => {
+test('a count with four decimals moves the stock to the thousandth, by the very difference its movement records', async (t) => {
   const { state } = twoCompanies();
   const page = await openBooks(t, browser, { state, hash: 'inventaire' });
-  await typeIn(count(page, 'Câble'), '7,555');
+  await typeIn(count(page, 'Câble'), '7,5555');
   await page.keyboard.press('Enter');
   await button(main(page), "Valider l'inventaire").click();
   await button(dialog(page, 'Confirmation'), "Valider l'inventaire").click();
   await eventually(async () => assert.equal(await toastText(page), 'Inventaire validé.'));
   const { articles, mvts } = await books(page);
   const moved = mvts.filter((m) => m.art === articles[0].id).reduce((s, m) => s + m.q, 0);
-  assert.equal(articles[0].stock, Math.round(moved * 100) / 100, 'the stock is the sum of its movements');
-  assert.equal(articles[0].stock, Math.round(articles[0].stock * 100) / 100, 'to the hundredth');
+  assert.equal(articles[0].stock, Math.round(moved * 1000) / 1000, 'the stock is the sum of its movements');
+  assert.equal(articles[0].stock, 7.556, 'to the thousandth');
   assert.deepEqual(faults(page), []);
 });
 

@@ -4,17 +4,26 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { typeDate, keyDate } from './steps.js';
-import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows } from './books-helpers.js';
+import { typeDate, keyDate, openView } from './steps.js';
+import {
+  YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows, printA4,
+} from './books-helpers.js';
 import { today, dfr, addDays } from '../../page/frame/values.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../page/sales/payments.js';
 import { D } from '../../page/frame/state.js';
 
 let browser;
+const dir = mkdtempSync(join(tmpdir(), 'varnok-documents-'));
 before(async () => { browser = await launch(); });
-after(() => browser.close());
+after(() => {
+  rmSync(dir, { recursive: true, force: true });
+  return browser.close();
+});
 
 const SAISIE = 'Quantité, prix ou remise invalide.';
 const main = (page) => page.locator('#main');
@@ -417,7 +426,7 @@ test('a quote becomes an order, a delivery note and an invoice through its succe
   }
 
   await page.evaluate(() => { location.hash = 'mouvements'; });
-  await eventually(async () => assert.deepEqual(await rowsOf(main(page)), [[dfr(today()), 'CAB · Câble 2,5 mm²', `Bon de livraison ${note}`, '-10,00']]));
+  await eventually(async () => assert.deepEqual(await rowsOf(main(page)), [[dfr(today()), 'CAB · Câble 2,5 mm²', `Bon de livraison ${note}`, '-10']]));
   assert.deepEqual(faults(page), []);
 });
 
@@ -1011,8 +1020,8 @@ test('the print preview shows the company, the client, the lines, the totals and
     'Facture', `N° FA-${YEAR}-0001`, `Date : 10/03/${YEAR}`, `Échéance : 09/04/${YEAR}`,
     'Client <i>pressé</i>', '<b>3</b> rue Talaa Fès', 'ICE : <i>ICE</i>',
     'Désignation\tQté\tPU HT\tRemise\tTVA\tTotal HT',
-    'Câble 2,5 mm²\t12,00\t6,50\t\t20%\t78,00',
-    'Pose <i>urgente</i>\t1,00\t1 500,00\t10%\t10%\t1 350,00',
+    'Câble 2,5 mm²\t12\t6,50\t\t20%\t78,00',
+    'Pose <i>urgente</i>\t1\t1 500,00\t10%\t10%\t1 350,00',
     'Remise globale', '5%', 'Total HT', '1 356,60', 'TVA 20%', '14,82', 'TVA 10%', '128,25', 'Total TTC', '1 499,67 DH',
     'Règlements reçus', `20/03/${YEAR} · Virement · 500,00 DH`, 'Reste dû : 999,67 DH',
     'Règlement prévu · Virement VIR-<i>1</i>',
@@ -1077,5 +1086,124 @@ test('a part-paid invoice prints its payments received and what is still due; pa
   await eventually(async () => assert.equal(await heading(page), `Facture fournisseur FF-${YEAR}-0001`));
   await pay(page, { amount: '100,5', date: `${YEAR}-03-15` });
   assert.deepEqual(await printed(), ['Règlements effectués', `15/03/${YEAR} · Virement · 100,50 DH`, 'Reste dû : 259,50 DH']);
+  assert.deepEqual(faults(page), []);
+});
+
+// --- Quantities and long words ------------------------------------------------------------------
+
+test('a quantity of three decimals is kept as typed, multiplied out and printed as it is, moves the stock by itself and is exported so; a fourth decimal is refused', async (t) => {
+  const state = shop(() => doc('facture', { date: `${YEAR}-03-10`, draft: true, lignes: [{ art: 'a1', des: 'Câble 2,5 mm²', q: 1, pu: 13.34 }] }));
+  const draft = companyOf(JSON.parse(state)).docs[0].num;
+  const page = await openList(t, state, 'factures');
+  await main(page).getByRole('row').filter({ hasText: draft }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture ${draft}`));
+
+  const before = await stored(page);
+  await clearToast(page);
+  await key(cell(page, 0, 'Qté'), '1,2345');
+  assert.equal(await toastText(page), 'Quantité invalide : trois décimales au plus.');
+  assert.deepEqual([await cell(page, 0, 'Qté').inputValue(), await cell(page, 0, 'Qté').getAttribute('aria-invalid'), await focused(page)],
+    ['1,2345', 'true', '1 Qté']);
+  assert.equal(await stored(page), before);
+
+  await change(cell(page, 0, 'Qté'), '1,235');
+  await button(main(page), '+ Ajouter une ligne').click();
+  await eventually(async () => assert.equal(await lines(page).count(), 2));
+  await change(cell(page, 1, 'Désignation'), 'Gaine');
+  await change(cell(page, 1, 'Qté'), '1 250,5');
+  await change(cell(page, 1, 'PU HT'), '0,2');
+  assert.deepEqual((await books(page)).docs[0].lignes.map((l) => [l.q, l.pu]), [[1.235, 13.34], [1250.5, 0.2]]);
+  // 1,235 × 13,34 = 16,4749, and 1 250,5 × 0,20 = 250,10.
+  assert.deepEqual(await main(page).locator('tr[data-ligne] td.n').allTextContents(), ['16,47', '250,10']);
+  assert.deepEqual((await totals(page))[0].slice(0, 3), [['Total HT', '266,57'], ['TVA 20% sur 266,57', '53,31'], ['Total TTC', '319,88 DH']]);
+  assert.equal(await press(page, 'Valider'), `Facture validé(e) : FA-${YEAR}-0001`);
+
+  await button(main(page), 'Aperçu et impression').click();
+  const zone = page.locator('.ovp .zone');
+  const printed = (await zone.innerText()).split('\n').filter((l) => l.trim());
+  assert.deepEqual(printed.slice(printed.indexOf('Désignation\tQté\tPU HT\tRemise\tTVA\tTotal HT') + 1).slice(0, 2),
+    ['Câble 2,5 mm²\t1,235\t13,34\t\t20%\t16,47', 'Gaine\t1 250,5\t0,20\t\t20%\t250,10']);
+  await button(page.locator('.ovp'), 'Fermer').click();
+  await closed(page.locator('.ovp'));
+
+  // The stock goes down by the quantity invoiced, to the thousandth.
+  await openView(page, 'Articles et services');
+  assert.deepEqual((await rowsOf(main(page)))[0], ['CAB', 'Câble 2,5 mm²', 'Bien', '4,00', '6,50', '20%', '98,765 m']);
+  assert.equal((await books(page)).articles[0].stock, 98.765);
+  await openView(page, 'Mouvements de stock');
+  assert.deepEqual(await rowsOf(main(page)), [[`10/03/${YEAR}`, 'CAB · Câble 2,5 mm²', `Facture FA-${YEAR}-0001`, '-1,235']]);
+  const { file } = await exportCsv(page);
+  assert.deepEqual(file.slice(1).split('\r\n'), ['Date;Article;Quantité;Motif', `${YEAR}-03-10;Câble 2,5 mm²;-1,235;Facture FA-${YEAR}-0001`]);
+  assert.deepEqual(faults(page, ['trois décimales']), []);
+});
+
+// A name of one word, too long for any box it is shown in.
+const LONG_NAME = 'SociétéAtlasNégoceInternationalImportExportDistributionDeMatériauxDeConstructionEtTravauxPublicsDuGrandCasablanca';
+const ARABIC_NAME = 'شركة الأطلس للتجارة SARL';
+const ARABIC_LINE = 'إسمنت رمادي CPJ 45 sac de 50 kg';
+
+test('a long name without spaces wraps inside its box in the editor, the list and on paper; Arabic names and designations keep their own order', async (t) => {
+  const state = shop((d, soc) => {
+    soc.email = 'comptabilite.clients.et.fournisseurs@atlas-negoce-international-import-export.example.ma';
+    d.tiers.push({ ...THIRD, id: 'c4', type: 'Client', code: 'C004', nom: ARABIC_NAME, ville: 'Tanger', delai: 30, compte: '3421' });
+    doc('facture', { tiers: '', date: `${YEAR}-03-10`, draft: true, lignes: [] });
+  });
+  const draft = companyOf(JSON.parse(state)).docs[0].num;
+  const page = await openBooks(t, browser, { state, hash: 'factures', viewport: { width: 1100, height: 800 } });
+  // Nothing is wider than the window, no table scrolls sideways, and every cell of text holds what it shows.
+  const fits = () => page.evaluate(() => document.documentElement.scrollWidth <= innerWidth
+    && [...document.querySelectorAll('#main td:not(:has(input, select))')].every((td) => td.scrollWidth <= td.clientWidth)
+    && [...document.querySelectorAll('#main .scroll')].every((s) => s.scrollWidth <= s.clientWidth));
+  const direction = (locator) => locator.evaluate((el) => [el.getAttribute('dir'), getComputedStyle(el).direction]);
+
+  await main(page).getByRole('row').filter({ hasText: draft }).click();
+  await eventually(async () => assert.equal(await heading(page), `Facture ${draft}`));
+  await button(main(page), '+ Nouveau client').click();
+  const dlg = dialog(page, 'Nouveau client');
+  await field(dlg, 'Raison sociale').focus();
+  await page.keyboard.type(LONG_NAME);
+  await button(dlg, 'Enregistrer').click();
+  await closed(dlg);
+  await eventually(async () => assert.equal(await subtitleOf(page), `Client : ${LONG_NAME} · Brouillon`));
+  await button(main(page), '+ Ajouter une ligne').click();
+  await eventually(async () => assert.equal(await lines(page).count(), 1));
+  await change(cell(page, 0, 'Désignation'), ARABIC_LINE);
+  await change(cell(page, 0, 'PU HT'), '85');
+  assert.equal((await books(page)).docs[0].lignes[0].des, ARABIC_LINE);
+
+  // The editor: the name wraps in the subtitle; the designation and the Arabic client keep their order.
+  assert.equal(await fits(), true, 'the editor');
+  const sub = main(page).locator('.head p');
+  assert.ok(await sub.evaluate((p) => p.getClientRects().length && p.getBoundingClientRect().height > 30), 'the subtitle takes more than a line');
+  assert.deepEqual(await direction(sub.locator('[dir]')), ['auto', 'ltr']);
+  assert.deepEqual(await direction(cell(page, 0, 'Désignation')), ['auto', 'rtl']);
+  const options = listBox(main(page), 'Client').locator('option');
+  assert.deepEqual(await direction(options.filter({ hasText: ARABIC_NAME })), ['auto', 'rtl']);
+  assert.deepEqual(await direction(options.filter({ hasText: 'Atlas Conseil' })), ['auto', 'ltr']);
+
+  // On paper, on one A4 page, every word lies inside the page; the designation reads from the right.
+  await button(main(page), 'Aperçu et impression').click();
+  const doc_ = page.locator('.ovp .doc');
+  assert.equal(await doc_.evaluate((d) => {
+    const bord = d.getBoundingClientRect().right;
+    return [...d.querySelectorAll('*')].every((el) => el.getBoundingClientRect().right <= bord + 0.5);
+  }), true, 'the preview');
+  assert.deepEqual(await direction(doc_.locator('td').filter({ hasText: ARABIC_LINE })), ['auto', 'rtl']);
+  assert.deepEqual(await direction(doc_.locator('.to b')), ['auto', 'ltr']);
+  const { pages, outside } = await printA4(page, join(dir, 'mots-longs.pdf'));
+  assert.equal(pages.length, 1);
+  assert.deepEqual(outside, []);
+  assert.ok(pages[0].replace(/\s+/g, '').includes(LONG_NAME), 'the whole name is printed');
+  await button(page.locator('.ovp'), 'Fermer').click();
+  await closed(page.locator('.ovp'));
+
+  // The list: the name wraps in its column; the Arabic name keeps its order.
+  await openView(page, 'Factures');
+  await eventually(async () => assert.equal((await rowsOf(main(page))).length, 1));
+  assert.equal(await fits(), true, 'the list');
+  assert.deepEqual(await direction(main(page).locator('td.libre [dir]').filter({ hasText: LONG_NAME })), ['auto', 'ltr']);
+  await openView(page, 'Clients');
+  assert.equal(await fits(), true, 'the clients');
+  assert.deepEqual(await direction(main(page).locator('td.libre [dir]').filter({ hasText: ARABIC_NAME })), ['auto', 'rtl']);
   assert.deepEqual(faults(page), []);
 });

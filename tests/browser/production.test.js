@@ -48,7 +48,7 @@ test('a bill typed with a second component and an order of 3 finished: the stock
   await typeIn(dlg.getByLabel('Quantité').nth(1), '2');
   await button(dlg, 'Enregistrer').click();
   await closed(dlg);
-  assert.deepEqual(await rowsOf(card(page, 'Nomenclatures')), [['AR · Armoire', '10,00 × PL, 2,00 × CH', '800,00']]);
+  assert.deepEqual(await rowsOf(card(page, 'Nomenclatures')), [['AR · Armoire', '10 × PL, 2 × CH', '800,00']]);
 
   await button(main(page), 'Nouvel ordre de fabrication').click();
   const of = dialog(page, 'Nouvel ordre de fabrication');
@@ -57,7 +57,7 @@ test('a bill typed with a second component and an order of 3 finished: the stock
   await closed(of);
   const orders = card(page, 'Ordres de fabrication');
   const [row] = await rowsOf(orders);
-  assert.deepEqual([row[0], row[2], row[3], row[4]], ['OF-0001', 'Armoire', '3,00', 'Lancé']);
+  assert.deepEqual([row[0], row[2], row[3], row[4]], ['OF-0001', 'Armoire', '3', 'Lancé']);
 
   let d = companyOf(await storedState(page));
   assert.deepEqual(d.ofs.map((o) => [o.num, o.q, o.etat]), [['OF-0001', 3, 'Lancé']]);
@@ -116,7 +116,7 @@ test('an article that a bill of materials makes or consumes is not deleted; the 
   await typeIn(dlg.getByLabel('Quantité').nth(0), '10');
   await button(dlg, 'Enregistrer').click();
   await closed(dlg);
-  const bill = [['AR · Armoire', '10,00 × PL', '200,00']];
+  const bill = [['AR · Armoire', '10 × PL', '200,00']];
   assert.deepEqual(await rowsOf(card(page, 'Nomenclatures')), bill);
 
   await page.evaluate(() => { location.hash = 'articles'; });

@@ -63,7 +63,9 @@ describe('analytique', () => {
     assert.deepEqual(lignes(), [['Chantier Agadir', 1000, 400, 600, 60], [NON_AFFECTE, 0, 6000, -6000, null]]);
   });
 
-  test('a closed year shows the same products and charges before and after its closing', () => {
+  test('a closed year shows the same products and charges before and after its closing', (t) => {
+    // Closed once it has ended.
+    t.mock.timers.enable({ apis: ['Date'], now: new Date('2027-01-15T10:00:00') });
     chantiers();
     const avant = lignes();
     cloturer(2026);

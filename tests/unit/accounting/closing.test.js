@@ -1,11 +1,11 @@
-import { test, describe } from 'node:test';
+import { test, describe, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { post, unpost } from '../../../page/accounting/posting.js';
 import { balance, origine, soldeCompte } from '../../../page/accounting/ledgers.js';
 import {
-  variationStock, cloturer, pointsCloture, messageCloture, ANOMALIES, DEJA_CLOTURE,
+  variationStock, cloturer, pointsCloture, messageCloture, nonTermine, ANOMALIES, DEJA_CLOTURE,
 } from '../../../page/accounting/closing.js';
 import { enregistrerEcr } from '../../../page/accounting/entries.js';
 import { calcBilan } from '../../../page/accounting/statements.js';
@@ -18,6 +18,11 @@ import { suivreLivres, refuse, societe } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
 import { commerce, valide } from '../helpers/commerce.js';
 import { CLOTURE_2026, ecart } from '../helpers/messages.js';
+
+// A year is closed once it has ended: these closings of 2026 run on a day of January 2027,
+// whatever the machine's date.
+const leJour = (t, iso) => t.mock.timers.setTime(new Date(`${iso}T10:00:00`).getTime());
+beforeEach((t) => t.mock.timers.enable({ apis: ['Date'], now: new Date('2027-01-15T10:00:00') }));
 
 function societe2026() {
   startEmpty();
@@ -99,6 +104,30 @@ describe('cloturer', () => {
     cloturer(2026);
     refuse(() => cloturer(2026), DEJA_CLOTURE, 'closing 2026 again');
     refuse(() => cloturer(2025), DEJA_CLOTURE, 'closing 2025 after 2026');
+  });
+
+  test('a year is closed from its last day on; before, it is refused, first of all, and nothing changes', (t) => {
+    const cases = [
+      ['the day before its last', '2026-12-30', 2026, nonTermine(2026)],
+      ['its last day', '2026-12-31', 2026, null],
+      ['the next year, the year after it', '2027-01-02', 2027, nonTermine(2027)],
+      ['the last day of the year after it', '2027-12-31', 2027, null],
+    ];
+    societe2026();
+    ouvrir(2026, [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }]);
+    livres([['7124', -1000]]);
+    for (const [cas, jour, y, refus] of cases) {
+      leJour(t, jour);
+      if (refus) refuse(() => cloturer(y), refus, cas);
+      else assert.equal(cloturer(y), y === 2026 ? 1000 : 0, cas);
+    }
+    assert.deepEqual([SOC().cloture, SOC().exercice], ['2027-12-31', 2028]);
+    assert.equal(nonTermine(2027), "L'exercice 2027 n'est pas terminé.");
+    // Anomalies or not, a year still running is told so first.
+    commerce();
+    unpost(`doc:${valide('facture', 'c1', 1200).id}`);
+    leJour(t, '2026-12-30');
+    refuse(() => cloturer(2026), nonTermine(2026), 'with an anomaly');
   });
 
   test('an anomaly of the books blocks the closing', () => {

@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { S, SOC, societeVide, exercice } from '../../../page/frame/state.js';
 import {
-  enregistrerSociete, supprimerSociete, verifierLogo, ICE_INVALIDE, EXERCICE_INVALIDE, LOGO_LOURD, LOGO_FORMAT, NOM_OBLIGATOIRE,
+  enregistrerSociete, supprimerSociete, verifierLogo, exerciceClos, ICE_INVALIDE, EXERCICE_INVALIDE, LOGO_LOURD, LOGO_FORMAT,
+  NOM_OBLIGATOIRE,
 } from '../../../page/frame/settings.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 
@@ -36,6 +37,33 @@ test('the form is stored whole, or refused whole on the field at fault', () => {
       enregistrerSociete(SOC(), form);
       assert.deepEqual(SOC(), { ...avant, ...form }, JSON.stringify(champs));
     }
+  }
+});
+
+test('once a year is closed, the fiscal year is one after it; an empty one stands for the calendar year', (t) => {
+  const CLOS = "L'exercice 2026 est déjà clôturé : choisissez un exercice après le 31/12/2026.";
+  assert.equal(exerciceClos(2026, '2026-12-31'), CLOS);
+  const cas = [
+    ['2026-12-30', 2026, CLOS],
+    ['2026-12-30', 2025, exerciceClos(2025, '2026-12-31')],
+    ['2026-12-30', 0, CLOS],
+    ['2026-12-30', 2027, null],
+    ['2027-01-04', 0, null],
+  ];
+  for (const [jour, annee, refus] of cas) {
+    t.mock.timers.enable({ apis: ['Date'], now: new Date(`${jour}T10:00:00`) });
+    startEmpty();
+    Object.assign(SOC(), { cloture: '2026-12-31', exercice: 2027 });
+    const avant = structuredClone(SOC());
+    const form = { ...FORM, exercice: annee };
+    if (refus) {
+      assert.throws(() => enregistrerSociete(SOC(), form), { message: refus, champ: 'exercice' }, `${annee} on ${jour}`);
+      assert.deepEqual(SOC(), avant);
+    } else {
+      enregistrerSociete(SOC(), form);
+      assert.equal(SOC().exercice, annee);
+    }
+    t.mock.timers.reset();
   }
 });
 

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import {
-  MOIS, MOISL, r2, cents, num, numSaisi, saisie, fmt, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
+  MOIS, MOISL, r2, r3, cents, num, numSaisi, saisie, fmt, fmtQte, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
 } from '../../../page/frame/values.js';
 import { montantValide } from '../../../page/accounting/posting.js';
 
@@ -95,6 +95,22 @@ describe('amounts', () => {
 
   test('dh appends the currency to the fmt text', () => {
     cases(dh, [[0, '0,00 DH'], [1234.5, '1 234,50 DH'], [-3, '-3,00 DH']]);
+  });
+});
+
+describe('quantities', () => {
+  test('r3 keeps the thousandths, halves toward positive infinity as for amounts', () => {
+    cases(r3, [
+      [1.235, 1.235], [10 - 1.235, 8.765], [1.2345, 1.235], [2.0005, 2.001], [-2.0005, -2], [0.1 + 0.2, 0.3], [7.5555, 7.556], [12, 12],
+    ]);
+  });
+
+  test('fmtQte shows the decimals a quantity has, up to three, grouped as amounts are, or ungrouped for a CSV file', () => {
+    cases(fmtQte, [
+      [1.235, '1,235'], [2, '2'], [1250.5, '1 250,5'], [0.05, '0,05'], [12.3456, '12,346'], [0.9996, '1'], [1234567.891, '1 234 567,891'],
+      [-1.235, '-1,235'], [-0.0004, '0'], [0, '0'], ['3', '3'], ['7,5', '7,5'], [undefined, '0'], [null, '0'], [NaN, '0'], ['abc', '0'],
+      [[1250.5, ''], '1250,5'], [[-1234567.25, ''], '-1234567,25'],
+    ]);
   });
 });
 

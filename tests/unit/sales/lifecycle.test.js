@@ -6,7 +6,7 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { totaux } from '../../../page/sales/documents.js';
 import {
   nouveauDoc, modifierDoc, ajouterLigne, modifierLigne, choisirArticle, supprimerLigne, transformer, supprimerDoc, valider,
-  validerDoc, compteLigne, tvaAchat, estVerrouille,
+  validerDoc, compteLigne, tvaAchat, estVerrouille, QTE_DECIMALES,
 } from '../../../page/sales/lifecycle.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
@@ -114,6 +114,20 @@ describe('creating and editing a draft', () => {
     modifierLigne(achat, 0, 'q', 4);
     supprimerLigne(vente, 0);
     assert.deepEqual([vente.lignes.length, achat.lignes[0].q], [0, 4]);
+  });
+
+  test('a quantity keeps up to three decimals; one with more is refused on its field and the line keeps its quantity', () => {
+    commerce();
+    const d = doc('facture', 'c1', [{ q: 1, pu: 13.34 }]);
+    for (const q of [1.235, 2, 1250.5, 0.001]) {
+      modifierLigne(d, 0, 'q', q);
+      assert.equal(d.lignes[0].q, q);
+    }
+    for (const q of [1.2345, 0.0001, 2.0005]) {
+      assert.throws(() => modifierLigne(d, 0, 'q', q), { message: QTE_DECIMALES, champ: 'q' }, String(q));
+      assert.equal(d.lignes[0].q, 0.001, String(q));
+    }
+    assert.equal(QTE_DECIMALES, 'Quantité invalide : trois décimales au plus.');
   });
 
   test('a locked document keeps all but its due date and notes; a quote is never locked', () => {
@@ -293,6 +307,7 @@ describe('validation', () => {
       ['already validated', (d) => Object.assign(d, { etat: 'Validé' }), 'Document déjà validé.'],
       ['no third party', (d) => Object.assign(d, { tiers: 'f1-disparu' }), 'Tiers obligatoire.'],
       ['zero quantity', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], q: 0 }] }), 'Quantité, prix ou remise invalide.'],
+      ['a quantity of four decimals', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], q: 1.2345 }] }), 'Quantité, prix ou remise invalide.'],
       ['negative price', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], pu: -1 }] }), 'Quantité, prix ou remise invalide.'],
       ['line discount above 100', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], rem: 101 }] }), 'Quantité, prix ou remise invalide.'],
       ['document discount below 0', (d) => Object.assign(d, { remise: -1 }), 'Quantité, prix ou remise invalide.'],
@@ -403,5 +418,13 @@ describe('weighted average cost', () => {
     assert.deepEqual(mvts(fa), [['b1', -4, `Facture ${fa.num}`]]);
     assert.deepEqual(mvts(av), [['b1', 1, `Avoir client ${av.num}`]]);
     assert.equal(D().mvts.at(-1).date, '2026-03-10');
+  });
+
+  test('a quantity of three decimals moves the stock by itself, to the thousandth', () => {
+    commerce();
+    for (let i = 0; i < 4; i++) valider(doc('facture', 'c1', [{ art: 'b1', q: 1.235, pu: 13.34 }]));
+    const a = D().articles.find((x) => x.id === 'b1');
+    assert.equal(a.stock, 5.06);
+    assert.deepEqual(D().mvts.map((m) => m.q), [-1.235, -1.235, -1.235, -1.235]);
   });
 });
