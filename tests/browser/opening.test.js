@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
 import { openView, keyDate } from './steps.js';
-import { company, post, openBooks, companyOf, faults, button, rowsOf, footOf, entryForm, formValues } from './books-helpers.js';
+import { company, post, openBooks, companyOf, faults, button, rowsOf, footOf, entryForm, formValues, YEAR_ENDED } from './books-helpers.js';
 import { cloturer } from '../../page/accounting/closing.js';
 
 let browser;
@@ -18,9 +18,17 @@ const card = (page, title) => main(page).locator('.card').filter({ has: page.get
 const QUESTION = "Une écriture du journal À nouveaux compte comme écriture d'ouverture de l'exercice 2027, avec celles du 01/01/2027. "
   + "L'enregistrer au 02/01/2027 ?";
 
-// Opened 2026 with 10 000 in the bank, sold 1 000 and spent 400, then closed: 2027 opens with
-// 10 600 in the bank.
-const closed = () => company(() => {
+// Opened 2026 with 10 000 in the bank, sold 1 000 and spent 400, then closed once the year has
+// ended: 2027 opens with 10 600 in the bank.
+const closed = (t) => {
+  t.mock.timers.enable({ apis: ['Date'], now: new Date(`${YEAR_ENDED}T10:00:00`) });
+  try {
+    return fermee();
+  } finally {
+    t.mock.timers.reset();
+  }
+};
+const fermee = () => company(() => {
   post('AN', '2026-01-01', 'À-nouveaux 2026', 'AN-2026', [{ c: '5141', d: 10000 }, { c: '1111', cr: 10000 }], 'an:2026');
   post('OD', '2026-06-30', 'Opérations', '', [{ c: '6126', d: 400 }, { c: '5141', cr: 400 }, { c: '5141', d: 1000 }, { c: '7124', cr: 1000 }]);
   cloturer(2026);
@@ -33,7 +41,7 @@ async function next(page, text = '') {
 }
 
 test('an opening entry keyed on 2 January is confirmed, keeps the balance sheet whole and is listed by the controls', async (t) => {
-  const page = await openBooks(t, browser, { state: closed() });
+  const page = await openBooks(t, browser, { state: closed(t) });
   await button(main(page), 'Nouvelle écriture').click();
   const dlg = entryForm(page);
   // From "Opérations diverses", past "Paie", to "À nouveaux".

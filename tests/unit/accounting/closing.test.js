@@ -157,7 +157,7 @@ describe('an opening entry keyed by hand after the closing', () => {
   });
   const soldes = (e) => e.lignes.map((l) => [l.c, l.l, r2(l.d - l.cr)]);
 
-  test('the sample company closed twice keeps every balance carried forward, the correction and the fees of the year', () => {
+  test('the sample company closed twice keeps every balance carried forward, the correction and the fees of the year', (t) => {
     startEmpty();
     demo();
     const livresSuivis = suivreLivres();
@@ -175,6 +175,7 @@ describe('an opening entry keyed by hand after the closing', () => {
     assert.equal(tresorerie().solde, r2(tresorerie2026 - 350), 'the cash on the dashboard');
     assert.deepEqual(ouverturesDecalees().map((e) => [e.num, e.date]), [['AN-2027-0002', '2027-01-02']]);
 
+    leJour(t, '2028-01-15');
     assert.equal(cloturer(2027), -350);
     const [ouverture2028] = entrees('an:2028');
     assert.equal(ouverture2028.num, 'AN-2028-0001');
