@@ -1,9 +1,9 @@
 // Opens pages in headless Chromium for the benchmarks, with a given state stored beforehand.
 
 import { readFileSync } from 'node:fs';
-import { launch, open } from '../tests/browser/harness.js';
+import { launch, open, storedState } from '../tests/browser/harness.js';
 
-export { launch, open };
+export { launch, open, storedState };
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 

@@ -7,7 +7,7 @@
 // a day after the last year closed, in Node and in the page alike, whatever the machine's date.
 
 import { mock } from 'node:test';
-import { launch, ouvrirAvec, median } from './browser.js';
+import { launch, ouvrirAvec, median, storedState } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC, KEY, useStorage, load, save, assurerInstantanes } from '../page/frame/state.js';
 import { toutOuRien } from '../page/frame/actions.js';
@@ -89,7 +89,7 @@ async function enChromium(browser, y) {
     await page.getByRole('dialog', { name: 'Confirmation' }).waitFor();
     xs.push(await cliquerCloturer(page, y + 1));
   }
-  const stocke = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), KEY));
+  const stocke = await storedState(page);
   console.log(`Chromium, "Clôturer" ${y} to the view of ${y + 1}, stored closing date ${stocke.companies[0].cloture}: ${fmt(xs)}   target 500 ms`);
   await page.context().close();
 }

@@ -10,7 +10,7 @@
 //   where the backup made from memory still holds them.
 // Medians of several runs, from the click to the next painted frame.
 
-import { launch, ouvrirAvec, dessiner, median } from './browser.js';
+import { launch, ouvrirAvec, dessiner, median, storedState } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D } from '../page/frame/state.js';
 import { fmt, pad, addDays } from '../page/frame/values.js';
@@ -117,7 +117,7 @@ for (let i = 0; i < RUNS; i++) {
   totaux.push(a.ms + b.ms);
   if (i === 0) console.log(`year ${annee}: ${annuel.texte.length} characters, ${annuel.propres} lines from the books; ${a.toast} ${b.toast}`);
 }
-const stocke = await page.evaluate(() => JSON.parse(localStorage.getItem('varnokcompta.v1')));
+const stocke = await storedState(page);
 const pointees = stocke.data[stocke.cur].releves.filter((r) => r.pt).length;
 console.log(`year's statement of 3 000 lines, import: ${ms(imports)}`);
 console.log(`year's statement of 3 000 lines, automatic pointing: ${ms(pointages)}`);

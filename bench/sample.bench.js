@@ -15,7 +15,7 @@ async function premierDemarrage() {
   await page.waitForSelector('#main h1');
   const mesure = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => {
     const fcp = performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN;
-    done({ fcp, stocke: localStorage.getItem('varnokcompta.v1')?.length ?? 0, titre: document.querySelector('#main h1').textContent });
+    done({ fcp, stocke: Object.keys(localStorage).reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0), titre: document.querySelector('#main h1').textContent });
   }, 0))));
   await ctx.close();
   return mesure;
