@@ -5,7 +5,7 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { launch, open, KEY, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
 import { openView, keyDate, typeIn } from './steps.js';
 import { YEAR, CLIENT, company, post, companyOf, faults, button } from './books-helpers.js';
 import { fmt, dfr } from '../../page/frame/values.js';
@@ -188,3 +188,16 @@ for (const [name, state, hash, actions] of PAIRS) {
   });
 }
 
+// Two tabs opened at the same moment each hear of the other's claim, and the earlier claim may
+// reach the later tab after its own: the tab whose claim the storage holds still writes.
+test('a tab that hears of an earlier claim after its own goes on writing', async (t) => {
+  const tabs = await twoTabs(t, INVOICES, 'factures');
+  await tabs[1].evaluate((cle) => dispatchEvent(new StorageEvent('storage', { key: cle, newValue: 'onglet-ouvert-avant 1', storageArea: localStorage })), `${KEY}.onglet`);
+  assert.equal(await banner(tabs[1]).count(), 0);
+  await validation.reach(tabs[1], 1);
+  const before = await storedState(tabs[1]);
+  await validation.last(tabs[1]).click();
+  assert.equal(await toastText(tabs[1]), validation.toast(before));
+  validation.stored(before, await storedState(tabs[1]), 1);
+  assert.deepEqual(faults(tabs[1]), []);
+});
