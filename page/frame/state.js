@@ -423,7 +423,9 @@ export function prendreLaMain() {
 export function suivreOnglets(avertir) {
   addEventListener('storage', (ev) => {
     if (ev.storageArea && ev.storageArea !== storage()) return;
-    const autre = ev.key === ONGLET && typeof ev.newValue === 'string' && !ev.newValue.startsWith(`${onglet} `);
+    // The claim the storage holds decides, not the one heard: two tabs opened at the same moment
+    // may each hear of the other's claim after making their own.
+    const autre = ev.key === ONGLET && typeof ev.newValue === 'string' && !String(lireCle(ONGLET)).startsWith(`${onglet} `);
     const ecrit = (ev.key === KEY || ev.key === null) && horsMain === null;
     if (!autre && !ecrit) return;
     horsMain = autre ? 'onglet' : 'perime';
