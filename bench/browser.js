@@ -2,6 +2,7 @@
 
 import { readFileSync } from 'node:fs';
 import { launch, open, storedState } from '../tests/browser/harness.js';
+import { storeOf } from '../tests/unit/helpers/memory-storage.js';
 
 export { launch, open, storedState };
 
@@ -18,10 +19,13 @@ export function mesurer(f, runs) {
   return `${median(xs).toFixed(2)} ms`;
 }
 
-// The page opened on `hash` with `state` stored under the page's key before it loads.
+// The page opened on `hash` with `state` (its text) stored as the page stores it before it loads.
 export async function ouvrirAvec(browser, state, hash = '') {
   const page = await open(browser, {});
-  await page.evaluate((s) => localStorage.setItem('varnokcompta.v1', s), state);
+  await page.evaluate((cles) => {
+    localStorage.clear();
+    for (const [k, v] of Object.entries(cles)) localStorage.setItem(k, v);
+  }, storeOf(JSON.parse(state)));
   await page.goto(page.url().split('#')[0] + (hash ? '#' + hash : ''));
   await page.reload();
   await page.waitForSelector('#main h1');

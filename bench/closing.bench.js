@@ -8,8 +8,9 @@
 
 import { mock } from 'node:test';
 import { launch, ouvrirAvec, median, storedState } from './browser.js';
+import { storeOf } from '../tests/unit/helpers/memory-storage.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
-import { S, D, SOC, KEY, useStorage, load, save, assurerInstantanes } from '../page/frame/state.js';
+import { S, D, SOC, useStorage, load, save, assurerInstantanes } from '../page/frame/state.js';
 import { toutOuRien } from '../page/frame/actions.js';
 import { cloturer } from '../page/accounting/closing.js';
 import { anomalies } from '../page/accounting/controls.js';
@@ -25,7 +26,7 @@ const base = JSON.stringify(S);
 console.log(`${D().ecr.length} entries (${[...parAnnee].map(([a, n]) => `${a}: ${n}`).join(', ')}), ${anomalies().length} findings, ${base.length} characters`);
 
 function memoire(depart) {
-  const m = new Map([[KEY, depart]]);
+  const m = new Map(Object.entries(storeOf(JSON.parse(depart))));
   return { getItem: (k) => (m.has(k) ? m.get(k) : null), setItem: (k, v) => m.set(k, String(v)), removeItem: (k) => m.delete(k) };
 }
 
@@ -81,7 +82,10 @@ async function enChromium(browser, y) {
   const xs = [];
   for (let i = 0; i < VUES; i++) {
     if (i) {
-      await page.evaluate(([k, s]) => localStorage.setItem(k, s), [KEY, texte]);
+      await page.evaluate((cles) => {
+        localStorage.clear();
+        for (const [k, v] of Object.entries(cles)) localStorage.setItem(k, v);
+      }, storeOf(JSON.parse(texte)));
       await page.reload();
       await page.waitForSelector('#main h1');
     }

@@ -129,13 +129,13 @@ for (let i = 0; i < VUES; i++) {
 }
 console.log(`view rapprochement with the year's statement: ${ms(vues)}   target 300 ms`);
 
-// The largest statement the import reads: too large to be stored beside the company.
+// The largest statement the import reads: packed in chunks, it is stored beside the company.
 const geants = [];
 for (let i = 0; i < RUNS; i++) {
   await page.context().close();
   page = await ouvrirAvec(browser, avant, 'rapprochement');
   const a = await importer(page, geant.texte);
-  const b = await cliquer(page, 'Pointer automatiquement', 'Stockage');
+  const b = await cliquer(page, 'Pointer automatiquement', 'pointée|Stockage');
   geants.push(a.ms + b.ms);
   if (i === 0) {
     console.log(`largest statement: ${geant.texte.length} characters, ${geant.lignes} lines`);
@@ -151,22 +151,14 @@ for (let i = 0; i < RUNS; i++) {
 }
 console.log(`largest statement, read and pointed: ${ms(geants)}   target 2000 ms`);
 
-// Nothing is lost: the stored text is the company as it was, the view and the backup made from
-// memory hold every line.
+// Nothing is lost: the store and the view hold every line.
 // The blocks of the statement drawn after the view are all there a moment later.
 await page.waitForFunction((n) => document.querySelectorAll('#main .rel tbody tr').length === n, geant.lignes, { timeout: 30000 });
+const stockees = (await storedState(page)).data[S.cur].releves.length;
 const garde = await page.evaluate(() => ({
-  stocke: localStorage.getItem('varnokcompta.v1'),
   alerte: document.querySelector('#saveSt')?.textContent,
   lignes: document.querySelectorAll('#main .rel tbody tr').length,
   pointees: [...document.querySelectorAll('#main .rel .tag')].length,
 }));
-await page.evaluate(() => document.querySelector('#saveSt button').click());
-const sauvegarde = await page.waitForFunction(() => document.querySelector('.ov textarea')?.value.length > 0, null, { timeout: 30000 })
-  .then(() => page.evaluate(() => {
-    const s = JSON.parse(document.querySelector('.ov textarea').value);
-    return s.data[s.cur].releves.length;
-  }));
-console.log(`  stored text unchanged: ${garde.stocke === avant}; top bar: "${garde.alerte}"; lines in the view: ${garde.lignes} (${garde.pointees} pointed); `
-  + `lines in the backup made from memory: ${sauvegarde}`);
+console.log(`  lines stored: ${stockees}; top bar: "${garde.alerte}"; lines in the view: ${garde.lignes} (${garde.pointees} pointed)`);
 await browser.close();

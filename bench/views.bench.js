@@ -49,8 +49,6 @@ for (const vue of ['ecritures', 'grandlivre', 'balance', 'clients', 'articles', 
 }
 
 // A quantity of the forty-line invoice typed and left: its change saves and redraws the editor.
-// The first change stores the state, kept in the earlier single text, in chunks: its figure is
-// given apart.
 await dessiner(page, 'doc');
 const changer = (q) => page.evaluate((x) => new Promise((done) => {
   const el = document.querySelector('[data-f="l5-q"]');
@@ -59,7 +57,6 @@ const changer = (q) => page.evaluate((x) => new Promise((done) => {
   el.dispatchEvent(new Event('change', { bubbles: true }));
   setTimeout(() => requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)), 0);
 }), q);
-console.log(`first change, the store of the earlier single text rewritten in chunks: ${(await changer(1)).toFixed(0)} ms`);
 const changements = [];
 for (let i = 0; i < RUNS; i++) changements.push(await changer(2 + i));
 console.log(`one field of a forty-line invoice changed, redraw included: ${fmt(changements)}   target 40 ms`);

@@ -308,8 +308,17 @@ function dessinerVue(vue) {
     dessinOk = false;
     $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
   }
-  if (autreVue) focusVue();
+  if (autreVue) focusApresDessin(cle);
   else rendreFocus(vise);
+}
+
+// The heading takes the focus once the view is painted: taken at once, it would make the browser
+// lay out the whole view before its first frame. The keyboard may have gone elsewhere meanwhile.
+function focusApresDessin(cle) {
+  const avant = document.activeElement;
+  requestAnimationFrame(() => {
+    if (affichee === cle && document.activeElement === avant) focusVue();
+  });
 }
 
 export function route() {

@@ -335,7 +335,9 @@ const numCls = (c) => (c?.n ? ' class="n"' : '');
 const cellule = (c, row) => (c.h ? c.h(row) : esc(c.f ? c.f(row) : row[c.k]));
 // A column of texts the user typed (`libre`: names, references, e-mails) wraps a word too long
 // for it rather than widen the table, and each text keeps the order of its own script.
-const td = (c, row) => (c.libre ? `<td class="libre"><span dir="auto">${cellule(c, row)}</span></td>` : `<td${numCls(c)}>${cellule(c, row)}</td>`);
+// The script of its first letter orders each text (the style sheet's plain-text bidi): an element
+// of its own for each cell would cost long tables time to lay out.
+const td = (c, row) => (c.libre ? `<td class="libre">${cellule(c, row)}</td>` : `<td${numCls(c)}>${cellule(c, row)}</td>`);
 const HAUTEUR_LIGNE = 38;
 
 // The table markup around rows already built. With `o.bloc`, long tables are cut into blocks of

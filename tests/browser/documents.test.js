@@ -1201,9 +1201,10 @@ test('a long name without spaces wraps inside its box in the editor, the list an
   await openView(page, 'Factures');
   await eventually(async () => assert.equal((await rowsOf(main(page))).length, 1));
   assert.equal(await fits(), true, 'the list');
-  assert.deepEqual(await direction(main(page).locator('td.libre [dir]').filter({ hasText: LONG_NAME })), ['auto', 'ltr']);
+  const bidi = (locator) => locator.evaluate((el) => getComputedStyle(el).unicodeBidi);
+  assert.equal(await bidi(main(page).locator('td.libre').filter({ hasText: LONG_NAME })), 'plaintext');
   await openView(page, 'Clients');
   assert.equal(await fits(), true, 'the clients');
-  assert.deepEqual(await direction(main(page).locator('td.libre [dir]').filter({ hasText: ARABIC_NAME })), ['auto', 'rtl']);
+  assert.equal(await bidi(main(page).locator('td.libre').filter({ hasText: ARABIC_NAME })), 'plaintext');
   assert.deepEqual(faults(page), []);
 });

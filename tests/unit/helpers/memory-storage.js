@@ -4,7 +4,11 @@ import '../../../page/subsystems.js';
 import {
   useStorage, load, controlerImmuables, demarrerAvec, repartirDeZero, KEY, PARTIE,
 } from '../../../page/frame/state.js';
-import { estRacine, assembler, lirePartie } from '../../../page/frame/stored-form.js';
+import {
+  estRacine, assembler, lirePartie, racine, cleDe, nommeur,
+} from '../../../page/frame/stored-form.js';
+import { estMap } from '../../../page/frame/shape.js';
+import { emballer } from '../../../page/frame/packing.js';
 
 // Every save of the tests checks that no record of a list of records never changed in place was.
 controlerImmuables(true);
@@ -55,3 +59,12 @@ export function stateFrom(lire) {
 }
 export const storedState = (storage) => stateFrom((k) => storage.items.get(k));
 export const storedText = (storage) => JSON.stringify(storedState(storage));
+
+// The keys and texts under which the page stores a state, as its save writes them: for what must
+// open on a store of this form rather than on the earlier single text.
+export function storeOf(state) {
+  const cles = (id) => (estMap(state.data[id])
+    ? Object.entries(state.data[id]).map(([k, v]) => [k, cleDe(v, undefined, false, () => {})]).filter(([, c]) => c) : null);
+  const { texte, parties } = racine(state, cles, nommeur(new Map()));
+  return { [KEY]: texte, ...Object.fromEntries([...parties].map(([nom, t]) => [PARTIE + nom, emballer(t)])) };
+}
