@@ -1,7 +1,7 @@
 // The closing view: the corporate tax of the year with its adjustments and its entry, then the
 // closing checklist and the closing of the year.
 
-import { esc, fmt, dh, dfr } from '../frame/values.js';
+import { esc, fmt, dh, dfr, NEGATIF } from '../frame/values.js';
 import { SOC, exercice, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { act, ask, toast, readF, corpsTable, tag, champNombre } from '../frame/toolkit.js';
@@ -10,8 +10,6 @@ import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
 import { cloturer, exigeTermine, pointsCloture, messageCloture, ecriturePassee } from './closing.js';
 
 export const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
-// The tax review refuses the same amounts with the same words.
-export const NEGATIF = 'Montant négatif interdit.';
 const EXO = 'Exonération de CM justifiée pour tout l’exercice';
 
 const estimation = (y) => {
