@@ -7,8 +7,7 @@ import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { estMap } from '../frame/shape.js';
 import { post, unpost, dateOuverte } from './posting.js';
-import { typeDe, signe, totaux } from '../sales/documents.js';
-import { tvaAchat } from '../sales/lifecycle.js';
+import { typeDe, signe, totaux, tvaAchat } from '../sales/documents.js';
 
 const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
 

@@ -11,10 +11,12 @@ import {
 import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
-import { DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art } from './documents.js';
+import {
+  DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art, compteLigne,
+} from './documents.js';
 import {
   estVerrouille, modifierDoc, ajouterLigne, supprimerLigne, modifierLigne, choisirArticle, transformer, supprimerDoc, valider,
-  compteLigne, documentDe,
+  documentDe,
 } from './lifecycle.js';
 import { supprimerPaiement } from './payments.js';
 import { tresoCompte } from '../treasury/banks.js';
