@@ -1,12 +1,11 @@
-// The year-end closing: the stock variation of the periodic inventory, the closing of the
-// year's charges and products into its result, the opening entry of the next year, and what
-// the closing expects to find done before it.
+// The year-end closing: the closing of the year's charges and products into its result, the
+// opening entry of the next year, and what the closing expects to find done before it.
 
-import { r2, cents, num, fmt, today } from '../frame/values.js';
+import { r2, cents, fmt, today } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { post, unpost } from './posting.js';
-import { balance, soldePref, soldeCompte, origine } from './ledgers.js';
+import { balance, soldePref, origine } from './ledgers.js';
 import { anomalies } from './controls.js';
 import { articlesStockes } from '../stock/articles.js';
 import { immos, dotationsPassees } from '../assets/assets.js';
@@ -16,59 +15,6 @@ export const DEJA_CLOTURE = 'Cet exercice est déjà clôturé.';
 export const nonTermine = (y) => `L'exercice ${y} n'est pas terminé.`;
 
 const finAnnee = (y) => `${y}-12-31`;
-
-// --- The stock variation --------------------------------------------------------------------
-
-// In the order their lines are posted.
-const GROUPES = [
-  { stock: '3111', variation: '6114' },
-  { stock: '3121', variation: '6124' },
-  { stock: '3122', variation: '6124' },
-  { stock: '3151', variation: '7132' },
-];
-
-const produitsFinis = () => new Set((Array.isArray(D().noms) ? D().noms : []).map((n) => n?.prod).filter(Boolean));
-
-// A finished product is one whatever its purchase account says.
-function groupeDe(a, produits) {
-  const achat = String(a.ca ?? '').trim() || '6111';
-  const vente = String(a.cv ?? '').trim();
-  if (produits.has(a.id) || vente.startsWith('7121') || vente.startsWith('7122')) return '3151';
-  if (achat.startsWith('611')) return '3111';
-  if (achat.startsWith('6121')) return '3121';
-  return '3122';
-}
-
-// The stock's value by stock account, at the quantities and costs held now, whatever the date.
-export function valeursStock() {
-  const produits = produitsFinis();
-  const valeurs = new Map(GROUPES.map((g) => [g.stock, 0]));
-  for (const a of articlesStockes()) {
-    const g = groupeDe(a, produits);
-    valeurs.set(g, valeurs.get(g) + num(a.stock) * num(a.pa));
-  }
-  return valeurs;
-}
-
-// Brings each stock account of the books to the stock's value at the end of year `annee`, in
-// place of the year's earlier variation. Gives the number of stock accounts adjusted.
-export function variationStock(annee) {
-  const y = Number(annee);
-  const src = `vstock:${y}`;
-  // The book stock read below must not hold the variation it replaces.
-  unpost(src);
-  const fin = finAnnee(y);
-  const valeurs = valeursStock();
-  const lignes = [];
-  for (const { stock, variation } of GROUPES) {
-    const v = r2(valeurs.get(stock) - soldeCompte(stock, fin));
-    if (!cents(v)) continue;
-    if (v > 0) lignes.push({ c: stock, d: v }, { c: variation, cr: v });
-    else lignes.push({ c: stock, cr: -v }, { c: variation, d: -v });
-  }
-  if (lignes.length) post('OD', fin, `Variation des stocks ${y}`, `INV-${y}`, lignes, src);
-  return lignes.length / 2;
-}
 
 // --- The closing ----------------------------------------------------------------------------
 
