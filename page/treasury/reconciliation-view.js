@@ -9,10 +9,8 @@ import {
 import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { tresoCompte } from './banks.js';
-import {
-  rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, importerReleve, messageImport, soldeInitial,
-  decoderFichier, TAILLE_MAX, TROP_VOLUMINEUX,
-} from './reconciliation.js';
+import { rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, soldeInitial } from './reconciliation.js';
+import { importerReleve, messageImport, decoderFichier, TAILLE_MAX, TROP_VOLUMINEUX } from './statement-import.js';
 
 const NON_POINTEES = 60;
 const SOLDE_ILLISIBLE = 'Solde initial illisible : saisissez un nombre, par exemple 1 250,50 ou -300.';
