@@ -13,7 +13,6 @@ import './accounting/controls-view.js';
 import './accounting/trial-balance-view.js';
 import './accounting/statements-view.js';
 import './accounting/chart-view.js';
-import './accounting/vat-view.js';
 import './accounting/closing-view.js';
 import './accounting/analytics-view.js';
 import './accounting/budgets-view.js';
@@ -36,6 +35,7 @@ import './payroll/leave-view.js';
 import './payroll/statements-view.js';
 import './assets/assets-view.js';
 import './assets/expenses-view.js';
+import './tax/vat-view.js';
 import './tax/tax-review-view.js';
 import './search-sources.js';
 

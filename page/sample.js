@@ -6,7 +6,7 @@ import { S, D, SOC, nouvelEtat, societeVide } from './frame/state.js';
 import { uid, r2, addDays } from './frame/values.js';
 import { post } from './accounting/posting.js';
 import { lignesEcr, soldeCompte } from './accounting/ledgers.js';
-import { declarerTVA, ecritureTVA } from './accounting/vat.js';
+import { declarerTVA, ecritureTVA } from './tax/vat.js';
 import { echeance, validerDoc } from './sales/lifecycle.js';
 import { comptabiliserPaiement } from './sales/payments.js';
 import { totaux, typeDe } from './sales/documents.js';

@@ -6,9 +6,12 @@
 import { cents, dh, num, dfr } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { verifierLignes, datePlausible } from './posting.js';
-import { ancienneTVAVide } from './vat.js';
 import { ouvertureDecalee } from './ledgers.js';
 import { typeDe, totaux, payeDoc } from '../sales/documents.js';
+
+// An empty VAT settlement that an earlier version of the system kept in the books.
+export const ancienneTVAVide = (e) => e?.j === 'OD' && String(e.src ?? '').startsWith('tva:') && e.piece === 'TVA'
+  && !(Array.isArray(e.lignes) && e.lignes.length);
 
 // What an entry breaks, as the posting engine would refuse it.
 function refus(e) {

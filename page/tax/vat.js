@@ -6,7 +6,7 @@ import { r2, num, today, pad, dfr, addDays } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { estMap } from '../frame/shape.js';
-import { post, unpost, dateOuverte } from './posting.js';
+import { post, unpost, dateOuverte } from '../accounting/posting.js';
 import { typeDe, signe, totaux, tvaAchat } from '../sales/documents.js';
 
 const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
@@ -113,10 +113,6 @@ export function declarerTVA(du, au, credit) {
   }
   return passee ? 'passee' : remplacee ? 'retiree' : 'rien';
 }
-
-// An empty settlement that an earlier version of the system kept in the books.
-export const ancienneTVAVide = (e) => e?.j === 'OD' && String(e.src ?? '').startsWith('tva:') && e.piece === 'TVA'
-  && !(Array.isArray(e.lignes) && e.lignes.length);
 
 // The month, or the calendar quarter, of the day.
 export function periodeTVADefaut(jour = today()) {
