@@ -8,8 +8,8 @@ import { origine, resultat } from '../accounting/ledgers.js';
 import { tvaPeriode } from '../tax/vat.js';
 import { anomalies } from '../accounting/controls.js';
 import { estStocke } from '../stock/articles.js';
-import { totaux, resteDoc, signe } from './documents.js';
-import { oppOuvertes } from './crm.js';
+import { totaux, resteDoc, signe } from '../sales/documents.js';
+import { oppOuvertes } from '../sales/crm.js';
 
 const LISTE = 6;
 const CLIENTS = 5;

@@ -6,13 +6,13 @@ import { post, unpost } from '../../../page/accounting/posting.js';
 import { balance, origine, soldeCompte } from '../../../page/accounting/ledgers.js';
 import {
   cloturer, pointsCloture, messageCloture, nonTermine, ANOMALIES, DEJA_CLOTURE,
-} from '../../../page/accounting/closing.js';
+} from '../../../page/overview/closing.js';
 import { enregistrerEcr } from '../../../page/accounting/entries.js';
 import { calcBilan } from '../../../page/accounting/statements.js';
 import { ouverturesDecalees } from '../../../page/accounting/controls.js';
 import { r2 } from '../../../page/frame/values.js';
 import { demo } from '../../../page/sample.js';
-import { tresorerie } from '../../../page/sales/dashboard.js';
+import { tresorerie } from '../../../page/overview/dashboard.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse, societe } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';

@@ -4,9 +4,9 @@
 import { r2, cents, fmt, today } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { post, unpost } from './posting.js';
-import { balance, soldePref, origine } from './ledgers.js';
-import { anomalies } from './controls.js';
+import { post, unpost } from '../accounting/posting.js';
+import { balance, soldePref, origine } from '../accounting/ledgers.js';
+import { anomalies } from '../accounting/controls.js';
 import { articlesStockes } from '../stock/articles.js';
 import { immos, dotationsPassees } from '../assets/assets.js';
 
