@@ -1,5 +1,6 @@
 // Hands the frame what every subsystem keeps in a company's dataset, the company's CSV
-// exports, and the state a first start opens on. Imported by the page's entry and by the tests.
+// exports, and the state a first start opens on; and the books the checks that the subsystems
+// register with their controls. Imported by the page's entry and by the tests.
 
 import { demarrerAvec } from './frame/state.js';
 import { demo } from './sample.js';
@@ -10,6 +11,7 @@ import './treasury/dataset.js';
 import './payroll/dataset.js';
 import './assets/dataset.js';
 import './tax/dataset.js';
+import './sales/controls.js';
 import './exports.js';
 
 demarrerAvec(demo);
