@@ -7,7 +7,8 @@ import { exige } from '../frame/actions.js';
 import { act, ask, toast, readF, corpsTable, tag, champNombre } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
-import { cloturer, exigeTermine, pointsCloture, messageCloture, ecriturePassee } from './closing.js';
+import { pointsCloture, ecriturePassee } from '../accounting/closing-points.js';
+import { cloturer, exigeTermine, messageCloture } from './closing.js';
 
 export const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
 const EXO = 'Exonération de CM justifiée pour tout l’exercice';

@@ -1,14 +1,12 @@
-// The year-end closing: the closing of the year's charges and products into its result, the
-// opening entry of the next year, and what the closing expects to find done before it.
+// The year-end closing: the closing of the year's charges and products into its result and the
+// opening entry of the next year.
 
 import { r2, cents, fmt, today } from '../frame/values.js';
-import { D, SOC } from '../frame/state.js';
+import { SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { post, unpost } from '../accounting/posting.js';
 import { balance, soldePref, origine } from '../accounting/ledgers.js';
 import { anomalies } from '../accounting/controls.js';
-import { articlesStockes } from '../stock/articles.js';
-import { immos, dotationsPassees } from '../assets/assets.js';
 
 export const ANOMALIES = 'Résolvez les anomalies indiquées dans Contrôles avant de clôturer.';
 export const DEJA_CLOTURE = 'Cet exercice est déjà clôturé.';
@@ -69,31 +67,3 @@ export function cloturer(annee) {
 }
 
 export const messageCloture = (y, resultat) => `Exercice ${y} clôturé. Résultat ${fmt(resultat)} DH reporté en 1181.`;
-
-// --- What the closing expects to find done ----------------------------------------------------
-
-export const ecriturePassee = (src) => D().ecr.some((e) => e.src === src);
-
-// A statement line without a date counts as due: nothing tells that it falls after the year.
-function releveAJour(d) {
-  const releves = Array.isArray(D().releves) ? D().releves : [];
-  return !releves.some((r) => typeof r === 'object' && r !== null && !r.pt && String(r.date ?? '') <= d);
-}
-
-// The points of the closing checklist of year `annee`: label, whether it is met, and the view
-// where it is done (none for the corporate tax, posted from the closing view itself).
-export function pointsCloture(annee) {
-  const y = Number(annee);
-  const decembre = `${y}-12`;
-  return [
-    { l: `Dotations aux amortissements ${y}`, fait: dotationsPassees(y) || !immos().length, vue: 'immobilisations' },
-    { l: `Variation des stocks ${y}`, fait: ecriturePassee(`vstock:${y}`) || !articlesStockes().length, vue: 'inventaire' },
-    {
-      l: 'TVA de décembre liquidée',
-      fait: D().ecr.some((e) => String(e.src).startsWith('tva:') && String(e.date).startsWith(decembre)),
-      vue: 'tva',
-    },
-    { l: `Impôt sur les sociétés ${y} passé`, fait: ecriturePassee(`is:${y}`), vue: '' },
-    { l: 'Rapprochement bancaire à jour', fait: releveAJour(finAnnee(y)), vue: 'rapprochement' },
-  ];
-}

@@ -5,6 +5,7 @@ import { r2, cents, num } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { post, unpost } from '../accounting/posting.js';
 import { soldeCompte } from '../accounting/ledgers.js';
+import { pointCloture, ecriturePassee } from '../accounting/closing-points.js';
 import { articlesStockes } from './articles.js';
 
 // In the order their lines are posted.
@@ -57,3 +58,8 @@ export function variationStock(annee) {
   if (lignes.length) post('OD', fin, `Variation des stocks ${y}`, `INV-${y}`, lignes, src);
   return lignes.length / 2;
 }
+
+// The stock's value reaches the books before the year is closed, when anything is stocked.
+pointCloture(2, (y) => ({
+  l: `Variation des stocks ${y}`, fait: ecriturePassee(`vstock:${y}`) || !articlesStockes().length, vue: 'inventaire',
+}));

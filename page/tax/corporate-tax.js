@@ -6,6 +6,7 @@ import { r2, cents, num, auDessus, dizaine } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { post, unpost } from '../accounting/posting.js';
 import { balance, soldePref } from '../accounting/ledgers.js';
+import { pointCloture, ecriturePassee } from '../accounting/closing-points.js';
 
 // Fiscal results from which the higher rate applies, in centimes.
 const SEUIL_35 = 100_000_000_00;
@@ -76,3 +77,6 @@ export function passerIS(y, montant) {
   if (cents(montant) <= 0) return;
   post('OD', `${y}-12-31`, `Impôt sur les sociétés ${y}`, `IS-${y}`, [{ c: '6701', d: montant }, { c: '4453', cr: montant }], src);
 }
+
+// The year's tax is posted before the year is closed, from the closing view itself.
+pointCloture(4, (y) => ({ l: `Impôt sur les sociétés ${y} passé`, fait: ecriturePassee(`is:${y}`), vue: '' }));

@@ -7,6 +7,7 @@ import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { estMap } from '../frame/shape.js';
 import { post, unpost, dateOuverte } from '../accounting/posting.js';
+import { pointCloture } from '../accounting/closing-points.js';
 import { typeDe, signe, totaux, tvaAchat } from '../sales/documents.js';
 
 const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
@@ -139,3 +140,11 @@ export function creditReporte(du, jour = today()) {
   const sienne = d.creditDate ? d.creditDate === du : du === periodeTVADefaut(jour).du;
   return sienne ? num(d.creditInitial) : 0;
 }
+
+// The VAT of December is settled before the year is closed: a settlement dated in December, of a
+// month or of a quarter.
+pointCloture(3, (y) => ({
+  l: 'TVA de décembre liquidée',
+  fait: D().ecr.some((e) => String(e.src).startsWith('tva:') && String(e.date).startsWith(`${y}-12`)),
+  vue: 'tva',
+}));

@@ -8,6 +8,7 @@ import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { post, trace } from '../accounting/posting.js';
 import { ligneLedger, soldeCompte } from '../accounting/ledgers.js';
+import { pointCloture } from '../accounting/closing-points.js';
 import { tresoCompte, journalDe } from './banks.js';
 
 // An entry line's pointer: its entry, its account, its debit and its credit, the amounts in the
@@ -171,3 +172,12 @@ export function depointer(ref) {
   const r = remplacer(ref, { pt: '' });
   trace('Dépointage', r.lib);
 }
+
+// A statement line without a date counts as due: nothing tells that it falls after the year.
+function releveAJour(d) {
+  const releves = Array.isArray(D().releves) ? D().releves : [];
+  return !releves.some((r) => typeof r === 'object' && r !== null && !r.pt && String(r.date ?? '') <= d);
+}
+
+// Every statement line up to the year end is pointed before the year is closed.
+pointCloture(5, (y) => ({ l: 'Rapprochement bancaire à jour', fait: releveAJour(`${y}-12-31`), vue: 'rapprochement' }));
