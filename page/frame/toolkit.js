@@ -381,11 +381,8 @@ export function tag(s) {
   return pill(s, couleur);
 }
 
-const CHOISIR = ['', 'Choisir…'];
-export const optsTiers = (type) => [CHOISIR, ...(D().tiers ?? []).filter((t) => t.type === type).map((t) => [t.id, t.nom])];
-export const optsTreso = () => (D().banques ?? []).map((b) => [b.id, `${b.nom} (${b.c})`]);
-export const optsSal = () => [CHOISIR, ...(D().sal ?? []).map((s) => [s.id, s.nom])];
-export const optsSec = () => [['', 'Aucune'], ...(D().sections ?? []).map((s) => [s.id, s.nom])];
+// The first option of a list where a record must be chosen.
+export const CHOISIR = ['', 'Choisir…'];
 
 export const dlist = () => `<datalist id="dl-c">${(D().comptes ?? [])
   .map((a) => `<option value="${esc(a.c)}">${esc(a.c + ' ' + a.l)}</option>`).join('')}</datalist>`;

@@ -2,12 +2,13 @@
 
 import { fmt, dfr, today, ordreTexte } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, optsSal } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, table, tag } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { actifs } from './payslips.js';
 import {
   TYPES_CONGE, ETATS_CONGE, joursTexte, congeNeuf, congesRestants, prisCetteAnnee, enregistrerConge, supprimerConge,
 } from './leave.js';
+import { optsSal } from './employees-view.js';
 
 const SOUS_TITRE = '1,5 jour ouvrable acquis par mois de travail (Code du travail)';
 

@@ -3,13 +3,14 @@
 
 import { esc, fmt, dh, dfr } from '../frame/values.js';
 import { save } from '../frame/state.js';
-import { act, modal, fld, readF, optsTiers } from '../frame/toolkit.js';
+import { act, modal, fld, readF } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { tiersOf } from './documents.js';
 import { CLIENT } from './tiers.js';
 import {
   ETAPES, oppNeuve, previsionPonderee, colonnes, enregistrerOpp, supprimerOpp, devisDepuisOpp, refusOpp, montantOpp, probaOpp,
 } from './crm.js';
+import { optsTiers } from './tiers-view.js';
 
 // The dialog's fields; the one that cannot be saved is marked and takes the focus.
 function lireOpp(form) {
