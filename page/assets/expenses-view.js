@@ -2,7 +2,7 @@
 
 import { esc, fmt, dfr, today, ordreTexte } from '../frame/values.js';
 import { save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, table, tag, exportBtn, couleurs } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import {
@@ -10,6 +10,9 @@ import {
 } from './expenses.js';
 import { optsSal } from '../payroll/employees-view.js';
 import { optsTreso } from '../treasury/banks-view.js';
+
+// A claim still in draft shows in grey.
+couleurs({ [BROUILLON]: 'g' });
 
 // What the books hold of a validated claim is shown but not offered for change.
 const FIGES = ['date', 'cat', 'ttc', 'tva'];

@@ -368,17 +368,19 @@ export function table(cols, rows, o = {}) {
   return corpsTable(`<tr>${cols.map((c) => `<th${numCls(c)}>${esc(c.l)}</th>`).join('')}</tr>`, body, { ...o, pied });
 }
 
-const TAG_ROUGE = ['En retard', 'Refusé', 'Perdu'];
-const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé', 'À faire'];
-const TAG_GRIS = ['Brouillon'];
-
 // A pill in one of the four tag colours: "" (green), "r", "a" or "g".
 export const pill = (s, couleur = '') => `<span class="tag${couleur ? ' ' + couleur : ''}">${esc(s)}</span>`;
 
+// The colour of each state, registered by the subsystems that show it, as a table from the
+// state's text to its colour. A state no subsystem registered is green.
+const COULEURS = new Map();
+export function couleurs(table) {
+  for (const [etat, couleur] of Object.entries(table)) COULEURS.set(etat, couleur);
+}
+
 export function tag(s) {
   if (!s) return '';
-  const couleur = TAG_ROUGE.includes(s) ? 'r' : TAG_AMBRE.includes(s) ? 'a' : TAG_GRIS.includes(s) ? 'g' : '';
-  return pill(s, couleur);
+  return pill(s, COULEURS.get(s) ?? '');
 }
 
 // The first option of a list where a record must be chosen.

@@ -4,7 +4,7 @@
 import { esc, fmt, dh, dfr, NEGATIF } from '../frame/values.js';
 import { SOC, exercice, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { act, ask, toast, readF, corpsTable, tag, champNombre } from '../frame/toolkit.js';
+import { act, ask, toast, readF, corpsTable, tag, champNombre, couleurs } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
 import { pointsCloture, ecriturePassee } from '../accounting/closing-points.js';
@@ -12,6 +12,9 @@ import { cloturer, exigeTermine, messageCloture } from './closing.js';
 
 export const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
 const EXO = 'Exonération de CM justifiée pour tout l’exercice';
+
+// A point of the checklist still to do shows in amber.
+couleurs({ 'À faire': 'a' });
 
 const estimation = (y) => {
   const p = fiscal(y);

@@ -2,13 +2,17 @@
 
 import { esc, fmt, dh, dfr, r2, ordreTexte } from '../frame/values.js';
 import { S, D, save } from '../frame/state.js';
-import { act, table, tag, exportBtn, options } from '../frame/toolkit.js';
+import { act, table, tag, exportBtn, options, couleurs } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { DT, totaux, payeDoc, resteDoc, statutDoc, tiersOf } from './documents.js';
 import { nouveauDoc } from './lifecycle.js';
 import { ecranLot } from './payments-view.js';
 
 const STATUTS_PAIE = ['Brouillon', 'À payer', 'Partielle', 'En retard', 'Payée'];
+
+// The payment statuses and the documents' own states: what is late or refused in red, what waits
+// for an answer or a payment in amber, a draft in grey.
+couleurs({ 'En retard': 'r', Refusé: 'r', Partielle: 'a', 'À payer': 'a', Envoyé: 'a', Brouillon: 'g' });
 
 // The statuses a list offers: payment statuses for invoices and credit notes, the manual states
 // of the types that have them, else draft and validated.
