@@ -3,15 +3,13 @@
 // order in which their modules are loaded.
 
 import { D } from '../frame/state.js';
+import { placerParRang } from '../frame/ranks.js';
 
 const POINTS = [];
 
 // A point of the checklist: `point(y)` gives its label, whether it is met in year `y`, and the
 // view where it is done (none when the closing view does it itself).
-export function pointCloture(rang, point) {
-  const apres = POINTS.findIndex((p) => p.rang > rang);
-  POINTS.splice(apres < 0 ? POINTS.length : apres, 0, { rang, point });
-}
+export const pointCloture = (rang, point) => placerParRang(POINTS, rang, { point });
 
 // The points of the closing checklist of year `annee`: { l, fait, vue }.
 export function pointsCloture(annee) {
