@@ -47,4 +47,4 @@ function vueAnalytique() {
     + `<p class="muted small">${esc(NOTE)}</p></div>`;
 }
 
-V.analytique = { t: 'Comptabilité analytique', r: vueAnalytique, periode: () => periodeTexte('pA') };
+V.analytique = { t: 'Comptabilité analytique', r: vueAnalytique, menu: ['Comptabilité', 10], periode: () => periodeTexte('pA') };

@@ -243,4 +243,4 @@ function vueEcritures() {
       : '<div class="empty">Aucune écriture sur la période.</div>');
 }
 
-V.ecritures = { t: 'Journaux et écritures', r: vueEcritures, periode: () => periodeTexte('pE') };
+V.ecritures = { t: 'Journaux et écritures', r: vueEcritures, menu: ['Comptabilité', 1], periode: () => periodeTexte('pE') };

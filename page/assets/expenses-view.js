@@ -114,4 +114,4 @@ function vueFrais() {
     ], parDate(), { click: (n) => editFrais(noteDe(n)), cls: 'frais', empty: 'Aucune note de frais pour le moment.' });
 }
 
-V.frais = { t: 'Notes de frais', r: vueFrais };
+V.frais = { t: 'Notes de frais', r: vueFrais, menu: ['Gestion', 2] };

@@ -14,25 +14,17 @@ import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
 import { recherche } from './search.js';
 import { dessinerVue, focusVue } from './redraw.js';
+import { placerParRang } from './ranks.js';
 
-// Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
-// printed pages name it, garder: (arg) → whether the view, opened on this record, has just
-// noted it in S.prefs to show it again after a reload }.
+// Views by route key, each registered by its own module: { t: title, r: draw(arg) → markup,
+// menu: [group, rank], its place in the side menu (a view without one is reached from other
+// views only), bord: whether its link is marked as one of the books' checks, periode: () → the
+// period shown, as printed pages name it, garder: (arg) → whether the view, opened on this
+// record, has just noted it in S.prefs to show it again after a reload }.
 export const V = {};
 
-export const NAV = [
-  ['Pilotage', ['tableau', 'rapports']],
-  ['Ventes', ['devis', 'commandes', 'livraisons', 'factures', 'avoirs', 'clients', 'crm', 'relances']],
-  ['Achats', ['cmdf', 'receptions', 'facturesf', 'avoirsf', 'fournisseurs']],
-  ['Stock et production', ['articles', 'mouvements', 'inventaire', 'production']],
-  ['Comptabilité', ['ecritures', 'grandlivre', 'lettrer', 'controles', 'fiscal', 'balance', 'bilan', 'cpc', 'tva', 'analytique', 'budget', 'cloture', 'plan']],
-  ['Trésorerie', ['banques', 'rapprochement', 'previsionnel']],
-  ['Paie et RH', ['salaries', 'bulletins', 'conges', 'declarations']],
-  ['Gestion', ['immobilisations', 'frais']],
-  ['Réglages', ['societe', 'sauvegarde']],
-];
-
-const BORD = ['controles', 'lettrer'];
+// The groups of the side menu, in their order.
+export const NAV = ['Pilotage', 'Ventes', 'Achats', 'Stock et production', 'Comptabilité', 'Trésorerie', 'Paie et RH', 'Gestion', 'Réglages'];
 
 export let cur = 'tableau';
 let arg;
@@ -111,8 +103,15 @@ function changerSociete(id) {
   route();
 }
 
+// The views of a menu group, by their rank in it.
+function vuesDu(groupe) {
+  const places = [];
+  for (const [k, vue] of Object.entries(V)) if (vue.menu?.[0] === groupe) placerParRang(places, vue.menu[1], { k });
+  return places.map((p) => p.k);
+}
+
 function lienVue(k) {
-  const attrs = (k === cur ? ' aria-current="page"' : '') + (BORD.includes(k) ? ' class="bord"' : '');
+  const attrs = (k === cur ? ' aria-current="page"' : '') + (V[k].bord ? ' class="bord"' : '');
   return `<a href="#${esc(k)}"${attrs}>${esc(V[k].t)}</a>`;
 }
 
@@ -193,8 +192,8 @@ const banniereOnglet = () => (horsMain
   : '');
 
 export function menu() {
-  // Groups whose views are not part of the page yet stay out of the menu.
-  const groupes = NAV.map(([titre, cles]) => [titre, cles.filter((k) => Object.hasOwn(V, k))]).filter(([, cles]) => cles.length);
+  // Groups without any view of the page stay out of the menu.
+  const groupes = NAV.map((titre) => [titre, vuesDu(titre)]).filter(([, cles]) => cles.length);
   remplir($('#side'), marqueMenu() + groupes.map(([titre, cles]) => `<h3>${esc(titre)}</h3>${cles.map(lienVue).join('')}`).join(''));
   remplir($('#soc'), S.companies
     .map((c) => `<option value="${esc(c.id)}"${c.id === S.cur ? ' selected' : ''}>${esc(c.nom)}</option>`).join('')

@@ -121,4 +121,4 @@ function vueCloture() {
     + `<div class="grid2">${carteIS(y)}${carteCloture(y)}</div>`;
 }
 
-V.cloture = { t: 'Clôture et IS', r: vueCloture };
+V.cloture = { t: 'Clôture et IS', r: vueCloture, menu: ['Comptabilité', 12] };

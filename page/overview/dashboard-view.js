@@ -92,4 +92,4 @@ function vueTableau() {
     + aPayer(t.bientot) + stock(t.stock) + affaires(t.opps) + '</div>';
 }
 
-V.tableau = { t: 'Tableau de bord', r: vueTableau };
+V.tableau = { t: 'Tableau de bord', r: vueTableau, menu: ['Pilotage', 1] };

@@ -54,4 +54,4 @@ function vueRapports() {
     + '<div class="grid2">' + articles(r.articles) + achats(r.achats) + mois(r.mois) + '</div>';
 }
 
-V.rapports = { t: 'Rapports', r: vueRapports };
+V.rapports = { t: 'Rapports', r: vueRapports, menu: ['Pilotage', 2] };

@@ -79,4 +79,4 @@ function vueSalaries() {
     ], liste, { click: (s) => editSal(s), empty: 'Aucun salarié pour le moment.' });
 }
 
-V.salaries = { t: 'Salariés', r: vueSalaries };
+V.salaries = { t: 'Salariés', r: vueSalaries, menu: ['Paie et RH', 1] };

@@ -75,4 +75,4 @@ function vueConges() {
     + soldes(jour) + demandes();
 }
 
-V.conges = { t: 'Congés et absences', r: vueConges };
+V.conges = { t: 'Congés et absences', r: vueConges, menu: ['Paie et RH', 3] };

@@ -131,4 +131,4 @@ function vueBulletins() {
     + `<p class="muted small">${esc(note(mois))}</p>`;
 }
 
-V.bulletins = { t: 'Bulletins de paie', r: vueBulletins, periode: () => moisTexte(moisPaie()) };
+V.bulletins = { t: 'Bulletins de paie', r: vueBulletins, menu: ['Paie et RH', 2], periode: () => moisTexte(moisPaie()) };

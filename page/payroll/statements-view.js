@@ -90,7 +90,7 @@ function vueDeclarations() {
     + `<p class="muted small">${esc(NOTE)}</p>`;
 }
 
-V.declarations = { t: 'États CNSS et IR', r: vueDeclarations, periode: () => moisTexte(moisPaie()) };
+V.declarations = { t: 'États CNSS et IR', r: vueDeclarations, menu: ['Paie et RH', 4], periode: () => moisTexte(moisPaie()) };
 
 // --- The annual review and the simulator ----------------------------------------------------
 

@@ -66,4 +66,4 @@ function vueCrm() {
     + `<div class="kan">${board}</div>`;
 }
 
-V.crm = { t: 'Opportunités (CRM)', r: vueCrm };
+V.crm = { t: 'Opportunités (CRM)', r: vueCrm, menu: ['Ventes', 7] };

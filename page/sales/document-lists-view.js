@@ -105,7 +105,14 @@ const LISTES = [
   ['avoirsf', 'avoirf', 'Avoirs fournisseurs', 'Avoirs fournisseurs', 'Retours et remises obtenus.'],
 ];
 
-for (const [cle, type, menu, titre, sousTitre] of LISTES) V[cle] = { t: menu, r: () => listeDocs(type, titre, sousTitre) };
+// The lists of sales documents open the menu group "Ventes", those of purchases the group
+// "Achats", each in the order above.
+const GROUPES = { V: 'Ventes', A: 'Achats' };
+const rangs = { V: 0, A: 0 };
+for (const [cle, type, menu, titre, sousTitre] of LISTES) {
+  const cote = DT[type].s;
+  V[cle] = { t: menu, r: () => listeDocs(type, titre, sousTitre), menu: [GROUPES[cote], ++rangs[cote]] };
+}
 
 // The list a document of the type belongs to.
 export const routeDe = (type) => LISTES.find((l) => l[1] === type)?.[0] ?? 'factures';

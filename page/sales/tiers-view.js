@@ -95,5 +95,5 @@ function listeTiers(type) {
     ], liste, { click: (t) => editTiers(type, t), empty: `Aucun ${type.toLowerCase()} pour le moment.` });
 }
 
-V.clients = { t: 'Clients', r: () => listeTiers(CLIENT) };
-V.fournisseurs = { t: 'Fournisseurs', r: () => listeTiers(FOURNISSEUR) };
+V.clients = { t: 'Clients', r: () => listeTiers(CLIENT), menu: ['Ventes', 6] };
+V.fournisseurs = { t: 'Fournisseurs', r: () => listeTiers(FOURNISSEUR), menu: ['Achats', 5] };

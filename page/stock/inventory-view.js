@@ -66,4 +66,4 @@ function vueInventaire() {
     });
 }
 
-V.inventaire = { t: 'Inventaire', r: vueInventaire };
+V.inventaire = { t: 'Inventaire', r: vueInventaire, menu: ['Stock et production', 3] };

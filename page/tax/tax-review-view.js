@@ -169,4 +169,4 @@ function vueFiscale() {
     + carteReferences();
 }
 
-V.fiscal = { t: 'Fiscalité Maroc', r: vueFiscale, periode: () => String(exercice().y) };
+V.fiscal = { t: 'Fiscalité Maroc', r: vueFiscale, menu: ['Comptabilité', 5], periode: () => String(exercice().y) };

@@ -103,6 +103,7 @@ function vueTVA() {
 V.tva = {
   t: 'Déclaration de TVA',
   r: vueTVA,
+  menu: ['Comptabilité', 9],
   periode: () => {
     const { du, au } = periodeTVA();
     return `du ${dfr(du)} au ${dfr(au)}`;

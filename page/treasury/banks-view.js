@@ -53,4 +53,4 @@ function vueBanques() {
     ], dernieresOperations(), { empty: 'Aucune opération pour le moment.' }) + '</div>';
 }
 
-V.banques = { t: 'Banques et caisse', r: vueBanques };
+V.banques = { t: 'Banques et caisse', r: vueBanques, menu: ['Trésorerie', 1] };

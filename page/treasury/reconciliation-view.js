@@ -167,4 +167,4 @@ function vueRapprochement() {
     + '</div></div>';
 }
 
-V.rapprochement = { t: 'Rapprochement bancaire', r: vueRapprochement };
+V.rapprochement = { t: 'Rapprochement bancaire', r: vueRapprochement, menu: ['Trésorerie', 2] };
