@@ -3,7 +3,7 @@
 
 import { esc, fmt, saisie, moisTexte, today } from '../frame/values.js';
 import { S, D, save, exercice } from '../frame/state.js';
-import { act, modal, fld, readF, toast, table, tag, optsTreso, champNombre, corpsTable } from '../frame/toolkit.js';
+import { act, modal, fld, readF, toast, table, tag, champNombre, corpsTable } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { PAIE } from './payroll.js';
 import { MOIS_VALIDE } from './dataset.js';
@@ -13,6 +13,7 @@ import {
 } from './payslips.js';
 import { voirBulletin } from './payslip-print.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
+import { optsTreso } from '../treasury/banks-view.js';
 
 const VARIABLES = [
   ['abs', "Jours d'absence"], ['hs', 'H. sup. 25 %'], ['hs50', 'H. sup. 50 %'], ['hs100', 'H. sup. 100 %'],
@@ -130,4 +131,4 @@ function vueBulletins() {
     + `<p class="muted small">${esc(note(mois))}</p>`;
 }
 
-V.bulletins = { t: 'Bulletins de paie', r: vueBulletins, periode: () => moisTexte(moisPaie()) };
+V.bulletins = { t: 'Bulletins de paie', r: vueBulletins, menu: ['Paie et RH', 2], periode: () => moisTexte(moisPaie()) };

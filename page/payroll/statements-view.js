@@ -3,13 +3,14 @@
 
 import { esc, fmt, dh, moisTexte, numSaisi, today } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, optsTreso, csv, telecharger, exportBtn } from '../frame/toolkit.js';
+import { act, modal, fld, readF, table, csv, telecharger, exportBtn } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { BO2027 } from './payroll.js';
 import { SOCIAL_SRC, ecritureDe, moisPaie, payerSocial } from './payslips.js';
 import { champMois } from './payslips-view.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import { joursDeclares, plafonne, etatsMois, revueIR, ir2027Simulation } from './statements.js';
+import { optsTreso } from '../treasury/banks-view.js';
 
 const NOTE = 'Les déclarations se font sur Damancom (CNSS) et le portail de la DGI. Varnok Compta prépare les montants.';
 const NOTE_REVUE = 'Simulation pour douze bulletins distincts en 2026 ou 2027, régime général, selon les personnes à charge inscrites chaque mois. '
@@ -89,7 +90,7 @@ function vueDeclarations() {
     + `<p class="muted small">${esc(NOTE)}</p>`;
 }
 
-V.declarations = { t: 'États CNSS et IR', r: vueDeclarations, periode: () => moisTexte(moisPaie()) };
+V.declarations = { t: 'États CNSS et IR', r: vueDeclarations, menu: ['Paie et RH', 4], periode: () => moisTexte(moisPaie()) };
 
 // --- The annual review and the simulator ----------------------------------------------------
 

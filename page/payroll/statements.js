@@ -1,10 +1,9 @@
 // The month's CNSS and IR statements drawn from its payslips, the annual review of the IR
 // withheld, and the 2027 scale applied to one income.
 
-import { r2, num } from '../frame/values.js';
+import { r2, num, dizaine } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { dizaine } from '../tax/corporate-tax.js';
 import { PAIE, bareme2027 } from './payroll.js';
 import { bulletinsDuMois, totauxPaie, cnssDue } from './payslips.js';
 
