@@ -53,9 +53,12 @@ const FRAIS_PRO = {
 // Seniority rates in percent from so many years of service, longest first.
 const ANCIENNETE = [[25, 25], [20, 20], [12, 15], [5, 10], [2, 5]];
 
-// The family reduction per dependant, for the year and for the month (`plafondMois` caps the
-// month's reduction), at most `max` dependants; `selonFamille` counts dependants not yet
-// confirmed from the family situation, otherwise they count none.
+// A row: its last month `jusqua`; `simulation` when its months are computed and printed but
+// never posted nor paid; `revueAnnuelle` when the annual IR review recomputes its years (whole
+// calendar years); the contributions; the IR scales; the professional expenses; the family
+// reduction per dependant for the year and for the month (`plafondMois` caps the month's), for
+// at most `max` dependants, those not yet confirmed counted from the family situation when
+// `selonFamille`, else as none; the seniority steps.
 export const PAIE = [
   {
     jusqua: '2025-12',
@@ -74,7 +77,6 @@ export const PAIE = [
     famille: { parAn: 600, parMois: 50, max: 6, selonFamille: true },
     anciennete: ANCIENNETE,
   },
-  // 2027 is computed and printed, never posted nor paid.
   {
     jusqua: '2027-12',
     simulation: true,

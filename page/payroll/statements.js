@@ -10,7 +10,7 @@ import { palier, reglesAffichees, reglesDeLAnnee, reglesDu } from './rules.js';
 import { bulletinsDuMois, totauxPaie, cnssDue } from './payslips.js';
 
 // The simulator applies the rules of 2027 to one yearly income.
-const REGLES_2027 = reglesDu('2027-12');
+export const REGLES_2027 = reglesDu('2027-12');
 
 export const PERS_INVALIDES = `Indiquez de 0 à ${REGLES_2027.famille.max} personnes à charge justifiées.`;
 
