@@ -11,6 +11,7 @@ import './accounting/lettering-view.js';
 import './accounting/controls-view.js';
 import './accounting/trial-balance-view.js';
 import './accounting/statements-view.js';
+import './accounting/management-balances-view.js';
 import './accounting/chart-view.js';
 import './accounting/analytics-view.js';
 import './accounting/budgets-view.js';

@@ -87,10 +87,11 @@ const periode = (prefs, cle, n) => {
   texte(p, 'du', n);
   texte(p, 'au', n);
 };
-for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA']) preference(cle, periode);
+for (const cle of ['pE', 'pG', 'pB', 'pC', 'pA', 'pS']) preference(cle, periode);
 for (const cle of ['jE', 'jQuery', 'gC', 'pq', 'matchC']) preference(cle, texte);
 preference('gNL', drapeau);
 preference('bilAu', texte);
+preference('bV', texte);
 
 // One value of the dataset put in shape by a field's helper; absent, or null, it stays so.
 const seul = (forme) => (v, n) => {

@@ -86,14 +86,16 @@ export function grandLivre({ du, au, compte, nonLettres }, lettres) {
   return lignes.sort((a, b) => ordreTexte(a.c, b.c) || ordreTexte(a.date, b.date));
 }
 
-// The trial balance grouped by class: each group's rows and the sums of its four columns.
-export function balanceParClasse(rows) {
-  const somme = (rs) => ({
-    d: r2(rs.reduce((s, r) => s + r.d, 0)),
-    cr: r2(rs.reduce((s, r) => s + r.cr, 0)),
-    sd: r2(rs.reduce((s, r) => s + Math.max(r.s, 0), 0)),
-    sc: r2(rs.reduce((s, r) => s + Math.max(-r.s, 0), 0)),
-  });
+// The sums of the four columns of the trial balance.
+const sommeQuatre = (rs) => ({
+  d: r2(rs.reduce((s, r) => s + r.d, 0)),
+  cr: r2(rs.reduce((s, r) => s + r.cr, 0)),
+  sd: r2(rs.reduce((s, r) => s + Math.max(r.s, 0), 0)),
+  sc: r2(rs.reduce((s, r) => s + Math.max(-r.s, 0), 0)),
+});
+
+// A trial balance grouped by class: each group's rows and the sums of its columns.
+export function balanceParClasse(rows, somme = sommeQuatre) {
   const classes = [...new Set(rows.map((r) => r.c[0]))].sort();
   return {
     groupes: classes.map((k) => {

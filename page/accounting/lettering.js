@@ -36,7 +36,7 @@ function codesManuels() {
 }
 
 // Source key → the document it belongs to: the document's own entry and each of its payments'.
-function origines() {
+export function origines() {
   const m = new Map();
   for (const d of D().docs ?? []) {
     m.set(`doc:${d.id}`, d.id);
