@@ -30,7 +30,8 @@ const blocs = (esg, carte) => {
 
 const imprime = (titre, esg) => `<div class="doc etat"><h1>${esc(titre)}</h1><p>${esc(SOC()?.nom ?? '')}</p>${blocs(esg, false)}</div>`;
 
-const COLONNES_CSV = [{ l: 'Tableau', k: 't' }, { l: 'N°', k: 'n' }, { l: 'Signe', k: 'signe' }, { l: 'Libellé', k: 'l' }, { l: 'Montant', k: 'v' }];
+// No column of signs: a spreadsheet would read "=" and "+" as the start of a formula.
+const COLONNES_CSV = [{ l: 'Tableau', k: 't' }, { l: 'N°', k: 'n' }, { l: 'Libellé', k: 'l' }, { l: 'Montant', k: 'v' }];
 const lignesCsv = () => {
   const { du, au } = periode(CLE);
   const esg = calcESG(du, au);

@@ -1,10 +1,11 @@
 // The trial balance: accounts grouped by class with their totals, the way into the general ledger,
-// and the export.
+// and the export; the same in six columns, and the auxiliary balances.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, storedState, eventually } from './harness.js';
-import { YEAR, openBooks, faults, rowsOf, footOf, ledgerCards, smallBooks, exportCsv } from './books-helpers.js';
+import { YEAR, openBooks, faults, rowsOf, footOf, ledgerCards, smallBooks, oneInvoice, exportCsv } from './books-helpers.js';
+import { keyDate } from './steps.js';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -66,5 +67,58 @@ test('an account row opens the general ledger on that account and on the balance
   const cards = await ledgerCards(page);
   assert.deepEqual(cards.map((c) => c.title), ['5141 · Banques']);
   assert.deepEqual(cards[0].foot.slice(4, 7), ['1 200,00', '410,00', '790,00']);
+  assert.deepEqual(faults(page), []);
+});
+
+test('in six columns: the opening entry, the movements and the closing balances; from a later day typed with the keyboard the opening balances are that day\'s; the export follows', async (t) => {
+  const page = await openBooks(t, browser, { state: smallBooks(), hash: 'balance' });
+  const main = page.locator('#main');
+  await main.getByLabel('Présentation').selectOption({ label: 'Six colonnes' });
+  await eventually(async () => assert.equal(await main.locator('h1').textContent(), 'Balance générale à six colonnes'));
+  assert.equal((await storedState(page)).prefs.bV, 'six');
+  assert.deepEqual(await main.locator('thead th').allTextContents(), ['Compte', 'Intitulé', "Soldes d'ouverture", 'Mouvements de la période',
+    'Soldes de clôture', 'Débit', 'Crédit', 'Débit', 'Crédit', 'Débit', 'Crédit']);
+  const rows = await rowsOf(main);
+  const row = (c) => rows.find((r) => r[0] === c);
+  assert.deepEqual(row('1111'), ['1111', 'Capital social', '', '3 000,00', '', '', '', '3 000,00']);
+  assert.deepEqual(row('3421'), ['3421', 'Clients', '1 000,00', '', '1 200,00', '1 200,00', '1 000,00', '']);
+  assert.deepEqual(row('5141'), ['5141', 'Banques', '2 000,00', '', '1 200,00', '410,00', '2 790,00', '']);
+  assert.deepEqual(row('Total classe 7'), ['Total classe 7', '0,00', '0,00', '0,00', '1 000,00', '0,00', '1 000,00']);
+  assert.deepEqual(await footOf(main), [['Total général', '3 000,00', '3 000,00', '3 320,00', '3 320,00', '4 350,00', '4 350,00']]);
+
+  await keyDate(main.getByLabel('Du', { exact: true }), `${YEAR}-03-01`);
+  await eventually(async () => assert.deepEqual((await storedState(page)).prefs.pB, { du: `${YEAR}-03-01`, au: `${YEAR}-12-31` }));
+  await eventually(async () => assert.deepEqual((await rowsOf(main)).find((r) => r[0] === '3421'),
+    ['3421', 'Clients', '2 200,00', '', '', '1 200,00', '1 000,00', '']));
+  assert.deepEqual((await rowsOf(main)).find((r) => r[0] === '7124'),
+    ['7124', 'Ventes de services produits au Maroc', '', '1 000,00', '', '', '', '1 000,00'], 'the February sale opens the period');
+
+  const { name, file } = await exportCsv(page);
+  assert.equal(name, 'Balance six colonnes.csv');
+  const lines = file.slice(1).split('\r\n');
+  assert.equal(lines[0], 'Compte;Intitulé;Ouverture débit;Ouverture crédit;Mouvements débit;Mouvements crédit;Clôture débit;Clôture crédit');
+  assert.ok(lines.includes('3421;Clients;2200;0;0;1200;1000;0'));
+  assert.ok(lines.includes('4411;Fournisseurs;0;0;360;360;0;0'));
+  assert.deepEqual(faults(page), []);
+});
+
+test('the auxiliary balance of clients: one row per client from its documents, its total and its export; suppliers without any movement', async (t) => {
+  const page = await openBooks(t, browser, { state: oneInvoice(), hash: 'balance' });
+  const main = page.locator('#main');
+  await main.getByLabel('Présentation').selectOption({ label: 'Clients' });
+  await eventually(async () => assert.equal(await main.locator('h1').textContent(), 'Balance auxiliaire des clients'));
+  assert.deepEqual(await rowsOf(main), [['C001', 'Rif Services', '', '', '1 200,00', '', '1 200,00', '']]);
+  assert.deepEqual(await footOf(main), [['Total clients', '0,00', '0,00', '1 200,00', '0,00', '1 200,00', '0,00']]);
+  const { name, file } = await exportCsv(page);
+  assert.equal(name, 'Balance clients.csv');
+  assert.deepEqual(file.slice(1).split('\r\n'), [
+    'Code;Tiers;Ouverture débit;Ouverture crédit;Mouvements débit;Mouvements crédit;Clôture débit;Clôture crédit',
+    'C001;Rif Services;0;0;1200;0;1200;0',
+  ]);
+  await page.keyboard.press('Escape');
+  await main.getByLabel('Présentation').selectOption({ label: 'Fournisseurs' });
+  await eventually(async () => assert.equal(await main.locator('h1').textContent(), 'Balance auxiliaire des fournisseurs'));
+  assert.equal(await main.locator('.empty').textContent(), 'Aucun mouvement sur la période.');
+  assert.equal((await storedState(page)).prefs.bV, 'fournisseurs');
   assert.deepEqual(faults(page), []);
 });

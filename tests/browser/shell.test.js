@@ -30,7 +30,7 @@ const NAV = [
   ['Ventes', 'devis commandes livraisons factures avoirs clients crm relances'],
   ['Achats', 'cmdf receptions facturesf avoirsf fournisseurs'],
   ['Stock et production', 'articles mouvements inventaire production'],
-  ['Comptabilité', 'ecritures grandlivre lettrer controles fiscal balance bilan cpc tva analytique budget cloture plan'],
+  ['Comptabilité', 'ecritures grandlivre lettrer controles fiscal balance bilan cpc soldes tva analytique budget cloture plan'],
   ['Trésorerie', 'banques rapprochement previsionnel'],
   ['Paie et RH', 'salaries bulletins conges declarations'],
   ['Gestion', 'immobilisations frais'],
