@@ -2,11 +2,11 @@
 
 import { esc, fmt, dfr, today, ordreTexte } from '../frame/values.js';
 import { save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn, couleurs } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, table, tag, exportBtn, couleurs, champNombre } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import {
-  CATF, BROUILLON, VALIDEE, NOTE_FIGEE, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
+  CATF, BROUILLON, VALIDEE, NOTE_FIGEE, TVA_NON_DEDUCTIBLE, categorieDeductible, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
 } from './expenses.js';
 import { optsSal } from '../payroll/employees-view.js';
 import { optsTreso } from '../treasury/banks-view.js';
@@ -27,7 +27,8 @@ function champs(v) {
     + fld('Catégorie', 'cat', v.cat, 'select', { opts: CATF.map((x) => x.l) })
     + fld('Description', 'des', v.des, 'text', { w: true })
     + fld('Montant TTC', 'ttc', v.ttc, 'number')
-    + fld('dont TVA récupérable', 'tva', v.tva, 'number')
+    + `<label><span>dont TVA récupérable</span>${champNombre('tva', v.tva, ' aria-describedby="frais-tva-note"')}</label>`
+    + `<p id="frais-tva-note" class="w muted small"${categorieDeductible(v.cat) ? ' hidden' : ''}>${esc(TVA_NON_DEDUCTIBLE)}</p>`
     // The picker has no name: readF leaves it out, and only the chosen file's name is kept.
     + '<label class="w"><span>Justificatif</span><input type="file" accept="image/*,application/pdf,.pdf"></label>'
     + '</div>'
@@ -58,6 +59,9 @@ export function editFrais(n) {
   ];
   if (n) boutons.unshift({ l: 'Supprimer', d: true, f: () => supprimer(n) });
   const ov = modal(n ? 'Note de frais' : 'Nouvelle note de frais', champs(n ?? fraisNeuf()), boutons);
+  // The note on the VAT follows the category as it is chosen, before anything is saved.
+  const cat = ov.querySelector('[name=cat]');
+  cat.addEventListener('change', () => { ov.querySelector('#frais-tva-note').hidden = categorieDeductible(cat.value); });
   if (!n || n.etat === BROUILLON) return;
   for (const k of FIGES) ov.querySelector(`[name=${k}]`).disabled = true;
   // The dialog gave the focus to the date, now disabled: the keys go to the first open field.

@@ -1,16 +1,18 @@
 // Employees' expense claims: the record, its expense entry owed to the employee, and its
 // reimbursement from a bank or cash account.
 
-import { r2, cents, uid, today, MONTANT_INVALIDE } from '../frame/values.js';
+import { r2, cents, num, uid, today, MONTANT_INVALIDE } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { post, unpost, jourReel, exigeDatePlausible, montantValide } from '../accounting/posting.js';
 import { tresoCompte, journalDe } from '../treasury/banks.js';
 
+// The VAT on mission, reception and representation costs is not deductible (`sansDeduction`):
+// the whole amount goes to the charge.
 export const CATF = [
-  { l: 'Déplacements, missions', c: '6143' },
-  { l: 'Repas', c: '6143' },
+  { l: 'Déplacements, missions', c: '6143', sansDeduction: true },
+  { l: 'Repas', c: '6143', sansDeduction: true },
   { l: 'Carburant', c: '6125' },
   { l: 'Transport (taxi, train)', c: '6142' },
   { l: 'Télécom', c: '6145' },
@@ -30,6 +32,8 @@ export const MONTANT_A_SAISIR = 'Montant à saisir.';
 export const TVA_HORS_MONTANT = 'La TVA récupérable doit être comprise entre 0 et le montant TTC.';
 export const NOTE_FIGEE = 'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.';
 export const DATE_INVALIDE = 'Date invalide.';
+export const TVA_NON_DEDUCTIBLE = 'TVA non déductible pour cette catégorie (frais de mission, de réception ou de représentation) : '
+  + 'son montant TTC va en charge.';
 
 export const cleFrais = (n) => `frais:${n.id}`;
 export const cleRemboursement = (n) => `rembf:${n.id}`;
@@ -44,7 +48,21 @@ export function noteDe(ref) {
   return n;
 }
 
-export const compteCategorie = (cat) => (CATF.find((x) => x.l === cat) ?? CATF[0]).c;
+const categorie = (cat) => CATF.find((x) => x.l === cat) ?? CATF[0];
+export const compteCategorie = (cat) => categorie(cat).c;
+export const categorieDeductible = (cat) => !categorie(cat).sansDeduction;
+
+// The VAT the claim's entry deducts when it is posted now.
+export const tvaRecuperable = (n) => (categorieDeductible(n.cat) ? num(n.tva) : 0);
+
+// The VAT a validated claim deducts: what its entry put on 34552, since an entry posted before
+// mission and reception costs lost their deduction stays in the books as it was until the claim
+// is posted again; a claim without its entry, what it would deduct now.
+export function tvaDeduite(n) {
+  const e = D().ecr.find((x) => x.src === cleFrais(n));
+  if (!e) return tvaRecuperable(n);
+  return r2((e.lignes ?? []).filter((l) => l.c === COMPTE_TVA).reduce((s, l) => s + num(l.d) - num(l.cr), 0));
+}
 
 export const nomSalarie = (sid) => (D().sal ?? []).find((s) => s.id === sid)?.nom ?? '';
 
@@ -89,9 +107,10 @@ export function comptaFrais(ref) {
   const n = noteDe(ref);
   unpost(cleFrais(n));
   const lib = `Note de frais ${nomSalarie(n.sid)} : ${n.des}`;
+  const tva = tvaRecuperable(n);
   post('OD', n.date, lib, 'NF', [
-    { c: n.cpt || '6143', d: r2(n.ttc - n.tva), l: lib },
-    { c: COMPTE_TVA, d: n.tva, l: lib },
+    { c: n.cpt || '6143', d: r2(n.ttc - tva), l: lib },
+    { c: COMPTE_TVA, d: tva, l: lib },
     { c: COMPTE_PERSONNEL, cr: n.ttc, l: 'Frais à rembourser' },
   ], cleFrais(n));
 }

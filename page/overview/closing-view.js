@@ -1,14 +1,16 @@
 // The closing view: the corporate tax of the year with its adjustments and its entry, then the
 // closing checklist and the closing of the year.
 
-import { esc, fmt, dh, dfr, NEGATIF } from '../frame/values.js';
+import { esc, fmt, dh, dfr, cents, NEGATIF } from '../frame/values.js';
 import { SOC, exercice, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { act, ask, toast, readF, corpsTable, tag, champNombre, couleurs } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
 import { pointsCloture, ecriturePassee } from '../accounting/closing-points.js';
-import { cloturer, exigeTermine, messageCloture } from './closing.js';
+import {
+  cloturer, exigeTermine, messageCloture, anneeAffectee, affectation, verifierAffectation, affecter, cleAffectation, AUCUN_RESULTAT,
+} from './closing.js';
 
 export const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
 const EXO = 'Exonération de CM justifiée pour tout l’exercice';
@@ -113,12 +115,50 @@ function carteCloture(y) {
     + '</section>';
 }
 
+// --- The appropriation of the result -----------------------------------------------------------
+
+const CHAMPS_AFFECTATION = [
+  ['reserve', 'Réserve légale (1140)'], ['dividendes', 'Dividendes (4465)'], ['report', 'Report à nouveau (1161, 1169 si négatif)'],
+];
+
+// The amounts as typed are checked, each on its field, before the question; the answer posts them.
+async function comptabiliserAffectation(y, el) {
+  const montants = readF(el.closest('section'));
+  verifierAffectation(y, montants);
+  const { reserve, dividendes, report } = montants;
+  const question = `Passer l'affectation du résultat ${y} au 01/01/${y + 1} : réserve légale ${dh(reserve)}, `
+    + `dividendes ${dh(dividendes)}, report à nouveau ${dh(report)} ?`;
+  if (!(await ask(question, 'Comptabiliser'))) return;
+  affecter(y, montants);
+  save();
+  toast(`Affectation du résultat ${y} comptabilisée.`);
+  route();
+}
+
+function carteAffectation(y) {
+  const a = affectation(y);
+  const titre = `<h3>${esc(`Affectation du résultat ${y}`)}</h3>`;
+  if (!cents(a.resultat)) return `<section class="card">${titre}<p class="muted">${esc(AUCUN_RESULTAT(y))}</p></section>`;
+  const resultat = `${a.resultat > 0 ? 'Bénéfice' : 'Perte'} de ${dh(Math.abs(a.resultat))} en instance d'affectation (1181). `
+    + `Capital ${dh(a.capital)} · réserve légale ${dh(a.reserveLegale)}, à porter jusqu'à ${dh(a.plafond)}.`;
+  const note = `Proposition : 5 % du bénéfice en réserve légale tant qu'elle n'atteint pas le dixième du capital, le reste en report à nouveau. `
+    + `Arrêtez les montants décidés par l'assemblée : l'écriture est passée au 01/01/${y + 1} au journal des opérations diverses et remplace la précédente.`;
+  const champs = CHAMPS_AFFECTATION.map(([n, l]) => `<label><span>${esc(l)}</span>${champNombre(n, a[n], ` data-f="aff-${n}"`)}</label>`).join('');
+  return `<section class="card">${titre}<p>${esc(resultat)}</p>`
+    + `<div class="form">${champs}</div>`
+    + `<div class="bar"><button type="button" class="p" data-a="${act((el) => comptabiliserAffectation(y, el))}">`
+    + `${ecriturePassee(cleAffectation(y)) ? 'Repasser' : 'Passer'} l'écriture d'affectation</button></div>`
+    + `<p class="muted small">${esc(note)}</p></section>`;
+}
+
 function vueCloture() {
   const { y } = exercice();
   const { cloture } = SOC();
   const sousTitre = `Exercice ${y}${cloture ? ` · exercices clôturés jusqu'au ${dfr(cloture)}` : ''}`;
+  const affectee = anneeAffectee();
   return head('Clôture et impôt sur les sociétés', esc(sousTitre))
-    + `<div class="grid2">${carteIS(y)}${carteCloture(y)}</div>`;
+    + `<div class="grid2">${carteIS(y)}${carteCloture(y)}</div>`
+    + (affectee ? carteAffectation(affectee) : '');
 }
 
 V.cloture = { t: 'Clôture et IS', r: vueCloture, menu: ['Comptabilité', 12] };

@@ -12,6 +12,14 @@ export const BO2027 = LIENS.bo2027;
 
 export const APRES_2027 = `Barème de paie non intégré après ${PAIE.at(-1).jusqua.slice(0, 4)}.`;
 
+// Rules in simulation are not yet confirmed by a published text: wherever their figures are
+// shown, they say so. Nothing to say of the others.
+export const aVerifier = (regles) => {
+  if (!regles?.simulation) return '';
+  const y = regles.jusqua.slice(0, 4);
+  return `Les règles ${y} sont une simulation, à vérifier avec la loi de finances ${y} publiée.`;
+};
+
 // Service is counted to day 28 of the pay month, so that every month ends on the same day.
 export function anciennete(embauche, mois) {
   if (!embauche) return 0;

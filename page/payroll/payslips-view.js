@@ -5,7 +5,7 @@ import { esc, fmt, fmtQte, saisie, moisTexte, today } from '../frame/values.js';
 import { S, D, save, exercice } from '../frame/state.js';
 import { act, modal, fld, readF, toast, table, tag, champNombre, corpsTable } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
-import { APRES_2027 } from './payroll.js';
+import { APRES_2027, aVerifier } from './payroll.js';
 import { reglesDu } from './rules.js';
 import { MOIS_VALIDE } from './dataset.js';
 import {
@@ -103,6 +103,12 @@ export function champMois(mois) {
 
 const barMois = (mois) => `<div class="bar">${champMois(mois)}${ecritureDe(PAIE_SRC, mois) ? tag('Comptabilisée') : ''}</div>`;
 
+// The month's figures computed by rules in simulation are said to be so, above them.
+export const noteSimulation = (mois) => {
+  const texte = aVerifier(reglesDu(mois));
+  return texte ? `<p class="simulation"><b>${esc(texte)}</b></p>` : '';
+};
+
 const pourcent = (x) => `${fmtQte(x)} %`;
 
 // How the month's professional expenses are computed: a monthly rule is a monthly estimate; a
@@ -132,6 +138,7 @@ function vueBulletins() {
   const cotisations = (b) => fmt(b.cnssS + b.amoS);
   return head('Bulletins de paie', esc(`${moisTexte(mois)} · ${bulletins.length} bulletin(s)`), boutons(mois, bulletins))
     + barMois(mois)
+    + noteSimulation(mois)
     + table([
       { l: 'Salarié', f: (b) => nomDe(b.sid) }, { l: 'Brut', n: 1, f: (b) => fmt(b.brut) }, { l: 'CNSS + AMO', n: 1, f: cotisations },
       { l: 'IR', n: 1, f: (b) => fmt(b.ir) }, { l: 'Net à payer', n: 1, f: (b) => fmt(b.net) }, { l: 'Coût employeur', n: 1, f: (b) => fmt(b.cout) },

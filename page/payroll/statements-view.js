@@ -5,10 +5,10 @@ import { esc, fmt, dh, moisTexte, numSaisi, today } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, csv, telecharger, exportBtn } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
-import { BO2027 } from './payroll.js';
-import { PAIE } from './rules.js';
+import { BO2027, aVerifier } from './payroll.js';
+import { PAIE, reglesDeLAnnee } from './rules.js';
 import { SOCIAL_SRC, ecritureDe, moisPaie, payerSocial } from './payslips.js';
-import { champMois } from './payslips-view.js';
+import { champMois, noteSimulation } from './payslips-view.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import { joursDeclares, plafonne, etatsMois, revueIR, ir2027Simulation, REGLES_2027 } from './statements.js';
 import { optsTreso } from '../treasury/banks-view.js';
@@ -90,6 +90,7 @@ function vueDeclarations() {
   const e = etatsMois(mois);
   return head('États CNSS et IR', esc(`${moisTexte(mois)} · à déclarer avant le 10 du mois suivant`), boutons(mois, e))
     + `<div class="bar">${champMois(mois)}</div>`
+    + noteSimulation(mois)
     + chiffres(e) + bordereau(e.bulletins) + etatIR(e.bulletins)
     + `<p class="muted small">${esc(NOTE)}</p>`;
 }
@@ -111,7 +112,7 @@ const COLS_REVUE = [
 export function tableauIR(y) {
   const lignes = revueIR(y);
   return '<div class="card"><h3>Contrôle annuel de l’IR salarial</h3>'
-    + `<p class="muted small">${esc(NOTE_REVUE)}</p>`
+    + `<p class="muted small">${esc([NOTE_REVUE, aVerifier(reglesDeLAnnee(y))].filter(Boolean).join(' '))}</p>`
     + table(COLS_REVUE, lignes, { empty: 'Aucun bulletin pour cet exercice.' })
     + `<div class="bar">${exportBtn(`IR-annuel-${y}`, () => lignes, COLS_REVUE)}</div></div>`;
 }
@@ -131,6 +132,7 @@ function resultat(ov) {
 export function outilIR2027() {
   const corps = '<p>Entrez le <b>revenu net imposable annuel</b>, pas le salaire brut. Rien ne sera comptabilisé ni déclaré. '
     + `<a href="${esc(`${BO2027}#page=26`)}" target="_blank" rel="noopener noreferrer">Bulletin officiel · p. 9554</a></p>`
+    + `<p><b>${esc(aVerifier(REGLES_2027))}</b></p>`
     + '<div class="form">' + fld('Revenu net imposable annuel (DH)', 'base', '0', 'number')
     + fld(`Personnes à charge justifiées (0–${REGLES_2027.famille.max})`, 'pers', '0', 'number') + '</div>'
     + '<p><output aria-live="polite"></output></p>';

@@ -11,8 +11,9 @@ import { pointCloture, ecriturePassee } from '../accounting/closing-points.js';
 // Fiscal results from which the higher rate applies, in centimes.
 const SEUIL_35 = 100_000_000_00;
 const PLANCHER_CM = 3000;
-// The income the minimum contribution is based on.
-const BASE_CM = ['711', '712', '716', '718', '732', '733', '738', '756', '7586'];
+// The income the minimum contribution is based on. The income from participating securities
+// (732) stays out: dividends received have borne the tax at the company that paid them.
+const BASE_CM = ['711', '712', '716', '718', '733', '738', '756', '7586'];
 // Solidarity brackets, highest first: from each result, in centimes, the rate of the whole base
 // in tenths of a percent.
 const SOLIDARITE = [[40_000_000_00, 50], [10_000_000_00, 35], [5_000_000_00, 25], [1_000_000_00, 15]];

@@ -1,9 +1,10 @@
 // The tax review of a year: the points a preparer checks before filing (identity, tax file,
 // the year's invoices, cash paid to suppliers, payroll), and the withholdings on fees.
 
-import { r2, cents, num, dh } from '../frame/values.js';
+import { r2, cents, num, dh, dfr } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
-import { typeDe, totaux } from '../sales/documents.js';
+import { typeDe, totaux, compteLigne } from '../sales/documents.js';
+import { notesDeFrais, nomSalarie, categorieDeductible, tvaDeduite, BROUILLON } from '../assets/expenses.js';
 import { actifs } from '../payroll/payslips.js';
 import { confirme, reductionFamiliale } from '../payroll/payroll.js';
 import { reglesDeLAnnee } from '../payroll/rules.js';
@@ -16,6 +17,12 @@ const PLAFOND_JOUR = 5000_00;
 const PLAFOND_MOIS = 50000_00;
 
 const vide = (v) => String(v ?? '').trim() === '';
+
+// Fuel bought for the company's vehicles may or may not open a right to deduct, by the use made of it.
+const CARBURANT = '6125';
+const FUEL = 'Carburant : vérifiez le droit à déduction de la TVA.';
+const DEDUITE_SANS_DROIT = 'TVA déduite sur des frais de mission ou de réception, non déductible : écriture à régulariser.';
+const carburant = (c) => String(c ?? '').startsWith(CARBURANT);
 const iceValide = (v) => ICE.test(String(v ?? '').trim());
 
 function pointsDossier(y, p, soc) {
@@ -52,6 +59,7 @@ function reglesDoc(d, t, soc) {
     [lignes.some((l) => !TAUX_COURANTS.includes(num(l?.tva))), 'TVA', 'Taux historique ou particulier à justifier.'],
     [lignes.some((l) => num(l?.tva) === 0) && vide(d.motifTVA), 'TVA', 'Préciser le fondement de l’exonération, de la suspension ou du hors champ.'],
     [achat && recupVide && cents(totaux(d).tva) !== 0, 'TVA', 'Déductibilité à confirmer sur pièce, notamment véhicules, carburants et frais exclus.'],
+    [achat && num(d.recup ?? 100) !== 0 && lignes.some((l) => carburant(compteLigne(l ?? {}, 'A')) && num(l?.tva) !== 0), 'TVA', FUEL],
     [!achat && ((vide(d.modePrevu) && vide(soc.rib)) || (vide(d.refPaiement) && !paie.some((x) => !vide(x?.ref)))),
       'Règlement', 'Vérifier le mode et les références de paiement sur la facture.'],
   ];
@@ -94,6 +102,19 @@ function pointsDocuments(y, soc) {
   return [...points, ...audela(jours, PLAFOND_JOUR), ...audela(mois, PLAFOND_MOIS)];
 }
 
+// The claims of the year that deduct VAT on fuel, and those whose entry, posted before mission
+// and reception costs lost their deduction, still deducts it.
+function pointsFrais(y) {
+  const points = [];
+  for (const n of notesDeFrais()) {
+    if (!n || n.etat === BROUILLON || !String(n.date ?? '').startsWith(`${y}-`)) continue;
+    const piece = `NF ${dfr(n.date)} · ${nomSalarie(n.sid)}`;
+    if ((n.cat === 'Carburant' || carburant(n.cpt)) && cents(num(n.tva)) !== 0) points.push({ part: 'TVA', piece, detail: FUEL });
+    if (!categorieDeductible(n.cat) && cents(tvaDeduite(n)) !== 0) points.push({ part: 'TVA', piece, detail: DEDUITE_SANS_DROIT });
+  }
+  return points;
+}
+
 // A 2026 payslip computed under an earlier rule carries another family reduction than 2026's.
 function pointsPaie(y) {
   const sal = new Map((D().sal ?? []).map((s) => [s.id, s]));
@@ -110,7 +131,7 @@ function pointsPaie(y) {
 export function controleFiscal(y) {
   const an = Number(y);
   const soc = SOC() ?? {};
-  return [...pointsDossier(an, D().fiscalite?.[an] ?? {}, soc), ...pointsDocuments(an, soc), ...pointsPaie(an)];
+  return [...pointsDossier(an, D().fiscalite?.[an] ?? {}, soc), ...pointsDocuments(an, soc), ...pointsFrais(an), ...pointsPaie(an)];
 }
 
 // Rates in percent; what is empty counts as 0.

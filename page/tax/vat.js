@@ -9,6 +9,7 @@ import { estMap } from '../frame/shape.js';
 import { post, unpost, dateOuverte } from '../accounting/posting.js';
 import { pointCloture } from '../accounting/closing-points.js';
 import { typeDe, signe, totaux, tvaAchat } from '../sales/documents.js';
+import { tvaDeduite } from '../assets/expenses.js';
 
 const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
 
@@ -70,7 +71,7 @@ export function tvaPeriode(du, au) {
     }
     lignes.push({ doc: d, ratio, tva: r2(k * tva) });
   }
-  for (const f of fraisRetenus(du, au)) charges += num(f.tva);
+  for (const f of fraisRetenus(du, au)) charges += tvaDeduite(f);
   // The total is rounded once from the rates' unrounded amounts, before each rate is rounded.
   const tc = r2([...taux.values()].reduce((s, x) => s + x.m, 0));
   const col = {};

@@ -272,3 +272,63 @@ test('a year still running is refused without a question, and the fiscal year is
   assert.equal(await subtitleOf(page), "Exercice 2027 · exercices clôturés jusqu'au 31/12/2026");
   assert.deepEqual(faults(page, ["n'est pas terminé", 'est déjà clôturé']), []);
 });
+
+// 2026 opened with a capital of 100 000, closed on a profit of 10 000 now awaiting its appropriation in 1181.
+const close = () => company((d, soc) => {
+  post('AN', '2026-01-01', 'À-nouveaux 2026', 'AN-2026', [{ c: '5141', d: 100000 }, { c: '1111', cr: 100000 }], 'an:2026');
+  post('OD', '2026-06-30', 'Opérations', '', [{ c: '5141', d: 30000 }, { c: '7124', cr: 30000 }, { c: '6126', d: 20000 }, { c: '5141', cr: 20000 }]);
+  post('CL', '2026-12-31', "Clôture de l'exercice 2026", 'CLOT-2026', [{ c: '7124', d: 30000 }, { c: '6126', cr: 20000 }, { c: '1191', cr: 10000 }], 'clot:2026');
+  post('AN', '2027-01-01', "À-nouveaux 2027 (résultat 2026 en instance d'affectation)", 'AN-2027',
+    [{ c: '1111', cr: 100000 }, { c: '1181', cr: 10000 }, { c: '5141', d: 110000 }], 'an:2027');
+  Object.assign(soc, { cloture: '2026-12-31', exercice: 2027 });
+});
+
+test('the result of the closed year is appropriated as typed, refused while the amounts miss the result, then posted again', async (t) => {
+  const page = await openBooks(t, browser, { state: close(), hash: 'cloture', day: YEAR_ENDED });
+  const aff = card(page, 'Affectation du résultat 2026');
+  assert.equal(await aff.locator('p').first().textContent(),
+    "Bénéfice de 10 000,00 DH en instance d'affectation (1181). Capital 100 000,00 DH · réserve légale 0,00 DH, à porter jusqu'à 10 000,00 DH.");
+  const reserve = aff.getByLabel('Réserve légale (1140)', { exact: true });
+  const dividendes = aff.getByLabel('Dividendes (4465)', { exact: true });
+  const report = aff.getByLabel('Report à nouveau (1161, 1169 si négatif)', { exact: true });
+  const shown = () => Promise.all([reserve, dividendes, report].map((f) => f.inputValue()));
+  assert.deepEqual(await shown(), ['500', '', '9500'], 'a twentieth of the profit to the legal reserve, the rest carried forward');
+  const posted = async () => (await books(page)).ecr.filter((e) => e.src === 'affect:2026');
+
+  // The dividends typed, the rest left as proposed: the three no longer make the result.
+  await dividendes.focus();
+  await page.keyboard.type('6 000');
+  await page.keyboard.press('Tab');
+  assert.equal(await message(page, aff, "Passer l'écriture d'affectation"),
+    'Réserve légale, dividendes et report à nouveau font 16 000,00 DH : ils doivent totaliser le résultat de 10 000,00 DH.');
+  assert.equal(await report.getAttribute('aria-invalid'), 'true');
+  await eventually(async () => assert.equal(await report.evaluate((el) => el === document.activeElement), true));
+  assert.deepEqual(await posted(), []);
+
+  // Typed in the field marked, then posted at once.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('3 500');
+  await button(aff, "Passer l'écriture d'affectation").click();
+  const question = dialog(page, 'Confirmation');
+  assert.equal(await question.locator('p').textContent(),
+    "Passer l'affectation du résultat 2026 au 01/01/2027 : réserve légale 500,00 DH, dividendes 6 000,00 DH, report à nouveau 3 500,00 DH ?");
+  assert.equal(await message(page, question, 'Comptabiliser'), 'Affectation du résultat 2026 comptabilisée.');
+  await eventually(async () => assert.equal(await button(aff, "Repasser l'écriture d'affectation").count(), 1));
+  assert.deepEqual(await shown(), ['500', '6000', '3500']);
+  let b = await books(page);
+  const [e] = await posted();
+  assert.deepEqual([e.j, e.date, e.lib, e.piece, lines(e)], ['OD', '2027-01-01', 'Affectation du résultat 2026', 'AFF-2026',
+    [['1181', 10000, 0], ['1140', 0, 500], ['4465', 0, 6000], ['1161', 0, 3500]]]);
+  assert.deepEqual(b.comptes.filter((c) => c.c === '4465'), [{ c: '4465', l: 'Associés, dividendes à payer' }]);
+
+  // Posted again without dividends: one entry, in place of the first.
+  await typeIn(dividendes, '');
+  await typeIn(report, '9 500');
+  await button(aff, "Repasser l'écriture d'affectation").click();
+  assert.equal(await message(page, dialog(page, 'Confirmation'), 'Comptabiliser'), 'Affectation du résultat 2026 comptabilisée.');
+  await eventually(async () => assert.deepEqual((await posted()).map(lines), [[['1181', 10000, 0], ['1140', 0, 500], ['1161', 0, 9500]]]));
+  assert.deepEqual(await shown(), ['500', '', '9500']);
+  b = await books(page);
+  assert.equal(b.ecr.filter((x) => x.src === 'an:2027').length, 1, 'the opening entry stays');
+  assert.deepEqual(faults(page, ['font 16 000,00 DH']), []);
+});

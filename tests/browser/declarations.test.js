@@ -103,6 +103,7 @@ test('a month of 2027 is declared with its days kept within 0 and 26, and its pa
   const state = deux().replace('"mP":"2026-06"', '"mP":"2027-12"');
   const page = await openBooks(t, browser, { state, hash: 'declarations' });
   assert.deepEqual((await rowsOf(main(page).locator('.card').first())).map((r) => r[2]), ['26', '0']);
+  assert.equal(await main(page).locator('p.simulation').textContent(), 'Les règles 2027 sont une simulation, à vérifier avec la loi de finances 2027 publiée.');
   await button(main(page), 'Enregistrer le paiement').click();
   const pay = dialog(page, "Payer la CNSS et l'IR");
   await button(pay, 'Enregistrer').click();

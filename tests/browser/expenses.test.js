@@ -36,7 +36,7 @@ const staff = (fill = () => {}) => company((d) => {
   fill(d);
 });
 
-test('a claim typed in is validated, reimbursed from the cash box, and its VAT is deductible in its month\'s return', async (t) => {
+test('a meal claim typed in says its VAT is not deductible, is validated at its whole amount, reimbursed from the cash box, and deducts nothing in its month\'s return', async (t) => {
   const page = await openBooks(t, browser, { state: staff(), hash: 'tableau' });
   await openView(page, 'Notes de frais');
   assert.equal(await subtitleOf(page), 'Saisie, validation (écriture) et remboursement');
@@ -47,7 +47,16 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   assert.deepEqual(await form.getByRole('combobox', { name: 'Salarié', exact: true }).locator('option').allTextContents(),
     ['Choisir…', 'Amina Berrada', 'Youssef Alami']);
   await keyDate(field(form, 'Date'), y('03-12'));
-  await form.getByRole('combobox', { name: 'Catégorie', exact: true }).selectOption('Repas');
+  // The note beside the VAT follows the category chosen, the first one being mission costs.
+  const note = form.locator('#frais-tva-note');
+  const NOTE = 'TVA non déductible pour cette catégorie (frais de mission, de réception ou de représentation) : son montant TTC va en charge.';
+  assert.deepEqual([await note.isVisible(), await note.textContent()], [true, NOTE]);
+  assert.equal(await field(form, 'dont TVA récupérable').getAttribute('aria-describedby'), 'frais-tva-note');
+  const categorie = form.getByRole('combobox', { name: 'Catégorie', exact: true });
+  await categorie.selectOption('Carburant');
+  await eventually(async () => assert.equal(await note.isVisible(), false));
+  await categorie.selectOption('Repas');
+  await eventually(async () => assert.equal(await note.isVisible(), true));
   await typeIn(field(form, 'Description'), 'Déjeuner client Atlas');
   await typeIn(field(form, 'Montant TTC'), '660,00');
   await typeIn(field(form, 'dont TVA récupérable'), '60');
@@ -68,7 +77,7 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   await eventually(async () => assert.equal((await books(page)).frais[0].etat, 'Validée'));
   const entry = (await books(page)).ecr.find((e) => e.src === `frais:${n.id}`);
   assert.deepEqual([entry.j, entry.date, entry.lib, entry.piece, lines(entry)], ['OD', y('03-12'), 'Note de frais Amina Berrada : Déjeuner client Atlas', 'NF',
-    [['6143', 600, 0], ['34552', 60, 0], ['4433', 0, 660]]]);
+    [['6143', 660, 0], ['4433', 0, 660]]]);
   assert.deepEqual((await rowsOf(main(page)))[0].slice(5), ['Validée', 'Rembourser']);
 
   await button(main(page), 'Rembourser').click();
@@ -89,8 +98,8 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   // Reimbursed, the claim still opens; what its entry holds is shown but cannot be changed.
   await row(page, 'Déjeuner client Atlas').click();
   const edit = dialog(page, 'Note de frais');
-  assert.deepEqual(await edit.locator('.mbody p').allTextContents(),
-    ['Justificatif : ticket-mars.pdf', 'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
+  assert.deepEqual(await edit.locator('.mbody p:visible').allTextContents(),
+    [NOTE, 'Justificatif : ticket-mars.pdf', 'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.']);
   assert.deepEqual(await Promise.all(['Date', 'Montant TTC', 'dont TVA récupérable', 'Description'].map((l) => field(edit, l).isDisabled())),
     [true, true, true, false]);
   assert.equal(await edit.getByRole('combobox', { name: 'Catégorie', exact: true }).isDisabled(), true);
@@ -103,7 +112,7 @@ test('a claim typed in is validated, reimbursed from the cash box, and its VAT i
   await openView(page, 'Déclaration de TVA');
   const deductible = main(page).locator('.kpi').filter({ hasText: 'TVA déductible' });
   assert.deepEqual([await deductible.locator('b').textContent(), await deductible.locator('small').textContent()],
-    ['60,00 DH', 'immobilisations 0,00 · charges 60,00']);
+    ['0,00 DH', 'immobilisations 0,00 · charges 0,00']);
   assert.deepEqual(faults(page, ['Choisissez le salarié.']), []);
 });
 

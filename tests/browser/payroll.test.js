@@ -31,6 +31,7 @@ const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exa
 const leaveLeft = (embauche) => joursTexte(congesRestants({ embauche }));
 const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const SIMULATION = 'Paie 2027 en simulation : pas d’écriture ni de règlement automatique dans cette version.';
+const A_VERIFIER = 'Les règles 2027 sont une simulation, à vérifier avec la loi de finances 2027 publiée.';
 const DEJA_PAYE = 'Paiement déjà comptabilisé. Vérifiez les régularisations avant toute reprise.';
 
 // Empties a field and types into it as a user does.
@@ -208,6 +209,7 @@ test('an employee registered with the keyboard, his month prepared with absences
 test('a month of 2027 is prepared and printed as a simulation, and refused at posting', async (t) => {
   const page = await openBooks(t, browser, { state: withStaff([AMINA], '2027-06'), hash: 'bulletins' });
   assert.equal(await noteShown(page), note('frais professionnels 45 % (plafond 35 000 DH/an), simulation de salaire courant sans avantages imposables', 700));
+  assert.equal(await main(page).locator('p.simulation').textContent(), A_VERIFIER);
   await button(main(page), 'Préparer la paie du mois').click();
   const vars = dialog(page, 'Variables du mois 2027-06');
   await typeIn(vars.getByLabel("Jours d'absence, Amina Alaoui"), '1');
@@ -227,6 +229,7 @@ test('a month of 2027 is prepared and printed as a simulation, and refused at po
   await keyMonth(field(main(page), 'Mois'), '2025-12');
   await eventually(async () => assert.equal(await subtitleOf(page), 'décembre 2025 · 0 bulletin(s)'));
   assert.equal(await noteShown(page), note('frais professionnels 35 % ou 25 %, estimation mensuelle', 500));
+  assert.equal(await main(page).locator('p.simulation').count(), 0, 'rules in force are no simulation');
   // A month past the last rules has none to describe.
   await keyMonth(field(main(page), 'Mois'), '2028-01');
   await eventually(async () => assert.equal(await subtitleOf(page), 'janvier 2028 · 0 bulletin(s)'));

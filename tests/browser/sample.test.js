@@ -90,8 +90,8 @@ test('the tax workspace of the sample shows its estimate and its review points',
   await shows(page, 'Fiscalité Maroc');
   assert.equal(await main(page).locator('h1').textContent(), 'Fiscalité Maroc · 2026');
   const ligne = (rubrique) => main(page).locator('tr', { has: page.getByText(rubrique, { exact: true }) }).locator('td').last().textContent();
-  assert.equal(await ligne('Résultat fiscal avant arrondi'), '442 904,89');
-  assert.equal(await ligne('IS calculé à 20 %'), '88 582,00');
+  assert.equal(await ligne('Résultat fiscal avant arrondi'), '442 784,89');
+  assert.equal(await ligne('IS calculé à 20 %'), '88 558,00');
   // The sample's third parties have no address: each of the year's invoices raises its point.
   assert.equal(await main(page).getByRole('heading', { name: /^Revue des pièces · \d+ point\(s\)$/ }).count(), 1);
   assert.equal(await main(page).getByRole('cell', { name: 'FA-2026-0001', exact: true }).count(), 1);

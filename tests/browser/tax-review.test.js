@@ -251,6 +251,7 @@ test('the simulator answers as the income and the dependants are typed, refuses 
   const result = dlg.locator('output');
   assert.equal(await result.getAttribute('aria-live'), 'polite');
   assert.equal(await result.textContent(), 'IR avant réduction : 0,00 DH · Réduction : 0,00 DH · IR estimé : 0,00 DH');
+  assert.equal(await dlg.getByText('Les règles 2027 sont une simulation, à vérifier avec la loi de finances 2027 publiée.', { exact: true }).count(), 1);
   const link = dlg.getByRole('link', { name: 'Bulletin officiel · p. 9554' });
   assert.deepEqual([await link.getAttribute('href'), await link.getAttribute('target'), await link.getAttribute('rel')],
     [`${LIENS.bo2027}#page=26`, '_blank', 'noopener noreferrer']);

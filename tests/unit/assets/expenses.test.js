@@ -4,8 +4,9 @@ import { S, D, SOC, save, useStorage, load } from '../../../page/frame/state.js'
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { MONTANT_INVALIDE } from '../../../page/frame/values.js';
 import { tvaPeriode } from '../../../page/tax/vat.js';
+import { post } from '../../../page/accounting/posting.js';
 import {
-  CATF, compteCategorie, enregistrerFrais, comptaFrais, validerFrais, rembourserFrais, supprimerFrais,
+  CATF, compteCategorie, categorieDeductible, tvaDeduite, enregistrerFrais, comptaFrais, validerFrais, rembourserFrais, supprimerFrais,
   CHOISIR_SALARIE, MONTANT_A_SAISIR, TVA_HORS_MONTANT, NOTE_FIGEE, DATE_INVALIDE,
 } from '../../../page/assets/expenses.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
@@ -77,12 +78,13 @@ describe('the claim record', () => {
 
 describe('validation and reimbursement', () => {
   test('a claim of 660 with 60 of VAT posts 600 on its account, 60 on 34552 and 660 owed on 4433; without VAT, two lines', () => {
-    const livres = company(claim(), claim({ id: 'n2', cat: 'Télécom', cpt: '6145', des: 'Recharge', ttc: 99.9, tva: 0 }), claim({ id: 'n3', cpt: '' }));
+    const livres = company(claim({ cat: 'Fournitures', cpt: '6122' }), claim({ id: 'n2', cat: 'Télécom', cpt: '6145', des: 'Recharge', ttc: 99.9, tva: 0 }),
+      claim({ id: 'n3', cpt: '' }));
     validerFrais('n1');
     const [e] = entries('frais:n1');
     const lib = 'Note de frais Amina Berrada : Déjeuner client';
     assert.deepEqual([e.j, e.date, e.lib, e.piece], ['OD', '2026-03-12', lib, 'NF']);
-    assert.deepEqual(lines(e), [['6143', 600, 0, lib], ['34552', 60, 0, lib], ['4433', 0, 660, 'Frais à rembourser']]);
+    assert.deepEqual(lines(e), [['6122', 600, 0, lib], ['34552', 60, 0, lib], ['4433', 0, 660, 'Frais à rembourser']]);
     assert.equal(D().frais[0].etat, 'Validée');
     validerFrais('n2');
     assert.deepEqual(lines(entries('frais:n2')[0]).map((l) => l.slice(0, 3)), [['6145', 99.9, 0], ['4433', 0, 99.9]]);
@@ -94,6 +96,36 @@ describe('validation and reimbursement', () => {
     livres.verifier();
     save();
     refuse(() => toutOuRien(() => validerFrais('n1')), 'Note déjà validée.');
+  });
+
+  test('mission and meal costs post their whole amount to the charge; the other categories deduct their VAT', () => {
+    const cases = [
+      ['Déplacements, missions', false], ['Repas', false], ['Carburant', true], ['Transport (taxi, train)', true],
+      ['Télécom', true], ['Fournitures', true], ['Autre', true],
+    ];
+    assert.deepEqual(CATF.map((x) => x.l), cases.map(([cat]) => cat), 'every category is in the table');
+    for (const [cat, deductible] of cases) {
+      const cpt = compteCategorie(cat);
+      const livres = company(claim({ cat, cpt }));
+      assert.equal(categorieDeductible(cat), deductible, cat);
+      validerFrais('n1');
+      assert.deepEqual(lines(entries('frais:n1')[0]).map((l) => l.slice(0, 3)),
+        deductible ? [[cpt, 600, 0], ['34552', 60, 0], ['4433', 0, 660]] : [[cpt, 660, 0], ['4433', 0, 660]], cat);
+      assert.equal(tvaPeriode('2026-03-01', '2026-03-31').ded.charges, deductible ? 60 : 0, cat);
+      assert.equal(D().frais[0].tva, 60, `${cat}: the claim keeps the VAT of its receipt`);
+      livres.verifier();
+    }
+  });
+
+  test('a meal claim posted when its VAT was deducted keeps its entry and its deduction until it is posted again', () => {
+    const livres = company(claim({ etat: 'Validée' }));
+    post('OD', '2026-03-12', 'Note de frais Amina Berrada : Déjeuner client', 'NF',
+      [{ c: '6143', d: 600 }, { c: '34552', d: 60 }, { c: '4433', cr: 660 }], 'frais:n1');
+    assert.deepEqual([tvaDeduite(D().frais[0]), tvaPeriode('2026-03-01', '2026-03-31').ded.charges], [60, 60]);
+    comptaFrais('n1');
+    assert.deepEqual(lines(entries('frais:n1')[0]).map((l) => l.slice(0, 3)), [['6143', 660, 0], ['4433', 0, 660]]);
+    assert.deepEqual([tvaDeduite(D().frais[0]), tvaPeriode('2026-03-01', '2026-03-31').ded.charges], [0, 0]);
+    livres.verifier();
   });
 
   test('the reimbursement posts on the cash journal from 516…, else on the bank journal, for the current amount', () => {
@@ -158,7 +190,8 @@ describe('deletion and the VAT return', () => {
   });
 
   test('the VAT of a validated claim is deductible on charges in its date\'s period, not before its validation', () => {
-    company(claim(), claim({ id: 'n2', date: '2026-04-01', tva: 20 }));
+    const telecom = { cat: 'Télécom', cpt: '6145' };
+    company(claim(telecom), claim({ id: 'n2', date: '2026-04-01', tva: 20, ...telecom }));
     assert.equal(tvaPeriode('2026-03-01', '2026-03-31').ded.charges, 0);
     validerFrais('n1');
     validerFrais('n2');

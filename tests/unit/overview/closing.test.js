@@ -4,11 +4,14 @@ import { D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { post, unpost } from '../../../page/accounting/posting.js';
 import { balance, origine, soldeCompte } from '../../../page/accounting/ledgers.js';
-import { cloturer, messageCloture, nonTermine, ANOMALIES, DEJA_CLOTURE } from '../../../page/overview/closing.js';
+import {
+  cloturer, messageCloture, nonTermine, ANOMALIES, DEJA_CLOTURE, anneeAffectee, affectation, affecter,
+  AUCUN_RESULTAT, NON_CLOTURE, PERTE_EN_REPORT, totalFaux, audela,
+} from '../../../page/overview/closing.js';
 import { enregistrerEcr } from '../../../page/accounting/entries.js';
 import { calcBilan } from '../../../page/accounting/statements.js';
 import { ouverturesDecalees } from '../../../page/accounting/controls.js';
-import { r2 } from '../../../page/frame/values.js';
+import { r2, NEGATIF, MONTANT_INVALIDE } from '../../../page/frame/values.js';
 import { demo } from '../../../page/sample.js';
 import { tresorerie } from '../../../page/overview/dashboard.js';
 import { startEmpty } from '../helpers/memory-storage.js';
@@ -234,5 +237,99 @@ describe('the closing of a small company', () => {
     assertGolden('rif-2026', 'closing.json', {
       resultat, societe: { cloture: SOC().cloture, exercice: SOC().exercice }, cloture: ecriture('clot:2026'), ouverture: ecriture('an:2027'),
     });
+  });
+});
+
+describe('the appropriation of the result', () => {
+  // 2026 opened with its capital and its legal reserve, closed on the result given.
+  function close2026({ capital = 100000, reserve = 0, resultat = 600 } = {}) {
+    const livresSuivis = societe2026();
+    if (capital + reserve) ouvrir(2026, [{ c: '5141', d: capital + reserve }, { c: '1111', cr: capital }, { c: '1140', cr: reserve }]);
+    livres(resultat > 0 ? [['7124', -resultat]] : [['6126', -resultat]]);
+    cloturer(2026);
+    save();
+    return livresSuivis;
+  }
+  const refusee = (fn, message, champ, cas) => {
+    const avant = societe();
+    assert.throws(() => toutOuRien(fn), (e) => e.message === message && e.champ === champ, cas);
+    assert.equal(societe(), avant, `changed by a refusal: ${cas}`);
+  };
+  const proposition = (y) => {
+    const a = affectation(y);
+    return [a.resultat, a.reserve, a.dividendes, a.report];
+  };
+
+  test('the legal reserve proposed is 5 % of the profit until it reaches a tenth of the capital; a loss is carried forward whole', () => {
+    const cases = [
+      ['a first profit', {}, [600, 30, 0, 570]],
+      ['a reserve 10 short of its tenth', { reserve: 9990, resultat: 10000 }, [10000, 10, 0, 9990]],
+      ['a reserve at its tenth', { reserve: 10000, resultat: 10000 }, [10000, 0, 0, 10000]],
+      ['a reserve above its tenth', { reserve: 12000, resultat: 10000 }, [10000, 0, 0, 10000]],
+      ['no capital', { capital: 0, resultat: 10000 }, [10000, 0, 0, 10000]],
+      ['a twentieth in centimes', { resultat: 1234.55 }, [1234.55, 61.73, 0, 1172.82]],
+      ['a loss', { resultat: -500 }, [-500, 0, 0, -500]],
+    ];
+    for (const [cas, livresDe, attendu] of cases) {
+      close2026(livresDe);
+      assert.equal(anneeAffectee(), 2026, cas);
+      assert.deepEqual(proposition(2026), attendu, cas);
+    }
+  });
+
+  test('posted on the opening day in its own entry, the appropriation clears 1181; posted again, it replaces its entry', () => {
+    const livresSuivis = close2026({ resultat: 10000 });
+    assert.equal(D().comptes.some((a) => a.c === '4465'), false);
+    affecter(2026, { reserve: 500, dividendes: 6000, report: 3500 });
+    assert.deepEqual(ecriture('affect:2026'), {
+      j: 'OD', date: '2027-01-01', num: 'OD-2027-0001', lib: 'Affectation du résultat 2026', piece: 'AFF-2026', src: 'affect:2026',
+      lignes: [['1181', 10000, 0, 'Affectation du résultat 2026'], ['1140', 0, 500, 'Réserve légale'], ['4465', 0, 6000, 'Dividendes à payer'],
+        ['1161', 0, 3500, 'Report à nouveau']],
+    });
+    assert.deepEqual(D().comptes.filter((a) => a.c === '4465'), [{ c: '4465', l: 'Associés, dividendes à payer' }], 'the account joins the chart once');
+    assert.equal(soldeCompte('1181', '2027-01-01'), 0);
+    assert.deepEqual(ecriture('an:2027').lignes.find((l) => l[0] === '1181'), ['1181', 0, 10000, 'À-nouveau 1191'], 'the opening entry stays as it was');
+    assert.deepEqual([...proposition(2026), affectation(2026).passee], [10000, 500, 6000, 3500, true], 'the view shows what was posted');
+    save();
+    affecter(2026, { reserve: 500, dividendes: 0, report: 9500 });
+    assert.deepEqual(entrees('affect:2026').map(lignesDe), [[['1181', 10000, 0], ['1140', 0, 500], ['1161', 0, 9500]]]);
+    assert.equal(D().comptes.filter((a) => a.c === '4465').length, 1);
+    livresSuivis.verifier();
+  });
+
+  test('a loss goes to 1169 against 1181', () => {
+    close2026({ resultat: -500 });
+    affecter(2026, { reserve: 0, dividendes: 0, report: -500 });
+    assert.deepEqual(entrees('affect:2026').map(lignesDe), [[['1181', 0, 500], ['1169', 500, 0]]]);
+    assert.equal(soldeCompte('1181', '2027-01-01'), 0);
+  });
+
+  test('amounts that do not appropriate the result are refused on their field, and nothing changes', () => {
+    const cases = [
+      ['a negative reserve', {}, { reserve: -1, dividendes: 0, report: 601 }, NEGATIF, 'reserve'],
+      ['negative dividends', {}, { reserve: 30, dividendes: -10, report: 580 }, NEGATIF, 'dividendes'],
+      ['a third decimal', {}, { reserve: 30.005, dividendes: 0, report: 569.995 }, MONTANT_INVALIDE, 'reserve'],
+      ['three amounts short of the result', {}, { reserve: 30, dividendes: 0, report: 500 }, totalFaux(530, 600), 'report'],
+      ['a centime too much', {}, { reserve: 30, dividendes: 0, report: 570.01 }, totalFaux(600.01, 600), 'report'],
+      ['dividends beyond the profit', {}, { reserve: 30, dividendes: 1000, report: -430 }, audela(600), 'dividendes'],
+      ['dividends out of a loss', { resultat: -500 }, { reserve: 0, dividendes: 100, report: -600 }, PERTE_EN_REPORT, 'dividendes'],
+      ['a reserve out of a loss', { resultat: -500 }, { reserve: 100, dividendes: 0, report: -600 }, PERTE_EN_REPORT, 'reserve'],
+    ];
+    for (const [cas, livresDe, montants, message, champ] of cases) {
+      close2026(livresDe);
+      refusee(() => affecter(2026, montants), message, champ, cas);
+    }
+    close2026();
+    refusee(() => affecter(2025, { reserve: 0, dividendes: 0, report: 0 }), AUCUN_RESULTAT(2025), undefined, 'a year without a closing entry');
+    refusee(() => affecter(2027, { reserve: 0, dividendes: 0, report: 0 }), NON_CLOTURE(2027), undefined, 'a year not closed');
+  });
+
+  test('once the next year is closed, the appropriation can no longer be changed', () => {
+    close2026();
+    affecter(2026, { reserve: 30, dividendes: 0, report: 570 });
+    SOC().cloture = '2027-12-31';
+    save();
+    assert.throws(() => toutOuRien(() => affecter(2026, { reserve: 30, dividendes: 570, report: 0 })), { message: /^L'exercice est clôturé jusqu'au 31\/12\/2027/ });
+    assert.deepEqual(entrees('affect:2026').map(lignesDe), [[['1181', 600, 0], ['1140', 0, 30], ['1161', 0, 570]]]);
   });
 });

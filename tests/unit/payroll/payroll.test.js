@@ -1,7 +1,8 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { addDays } from '../../../page/frame/values.js';
-import { anciennete, bareme2027, calcPaie } from '../../../page/payroll/payroll.js';
+import { anciennete, bareme2027, calcPaie, aVerifier } from '../../../page/payroll/payroll.js';
+import { reglesDu } from '../../../page/payroll/rules.js';
 
 // The figures of a result named in the expected record, so that each case states only what it is about.
 const extrait = (r, attendu) => Object.fromEntries(Object.keys(attendu).map((k) => [k, r[k]]));
@@ -190,6 +191,12 @@ describe('the 2027 annual scale', () => {
     for (const base of [-0.01, NaN, Infinity, '1000', undefined, null]) {
       assert.throws(() => bareme2027(base), { message: 'Revenu net imposable annuel invalide.' }, String(base));
     }
+  });
+
+  test('only the rules in simulation are said to be checked against the published finance law', () => {
+    const cases = [['2025-12', ''], ['2026-12', ''], ['2027-01', 'Les règles 2027 sont une simulation, à vérifier avec la loi de finances 2027 publiée.'],
+      ['2028-01', '']];
+    for (const [mois, texte] of cases) assert.equal(aVerifier(reglesDu(mois)), texte, mois);
   });
 });
 

@@ -121,7 +121,7 @@ describe('calcIS', () => {
   test('the contribution base takes the credit balances of the income it is based on, and nothing else', () => {
     const cases = [
       ['7111', true], ['7113', true], ['7121', true], ['7124', true], ['7127', true], ['7161', true], ['7181', true],
-      ['7321', true], ['7331', true], ['7381', true], ['7386', true], ['7561', true], ['7586', true], ['75861', true],
+      ['7321', false], ['732', false], ['7331', true], ['7381', true], ['7386', true], ['7561', true], ['7586', true], ['75861', true],
       ['7131', false], ['7141', false], ['7197', false], ['7513', false], ['7581', false], ['7385', true], ['7711', false],
       ['7', false], ['6111', false],
     ];

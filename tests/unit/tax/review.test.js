@@ -201,6 +201,51 @@ describe('cash paid to suppliers', () => {
   });
 });
 
+describe('fuel and the VAT of claims', () => {
+  const FUEL = 'Carburant : vérifiez le droit à déduction de la TVA.';
+  const fuel = (c = {}) => ({ art: '', des: 'Gasoil', q: 1, pu: 1000, rem: 0, tva: 10, cpt: '6125', ...c });
+  const claim = (c = {}) => ({
+    id: `n${++n}`, date: '2026-05-04', sid: 's1', cat: 'Carburant', cpt: '6125', des: 'Plein', ttc: 480, tva: 80, justif: '', etat: 'Validée', ...c,
+  });
+  const points = () => controleFiscal(2026).map((p) => [p.part, p.piece, p.detail]);
+
+  test('a purchase line on 6125 with VAT that the document deducts is pointed out once per document', () => {
+    const cases = [
+      ['fuel at 10 %', [fuel()], {}, true],
+      ['fuel on a sub-account, beside another line', [{ ...fuel(), cpt: '61251' }, fuel({ cpt: '6126', tva: 20 })], {}, true],
+      ['two fuel lines', [fuel(), fuel({ tva: 20 })], {}, true],
+      ['fuel without VAT', [fuel({ tva: 0 })], { motifTVA: 'Hors champ' }, false],
+      ['fuel whose VAT the document does not deduct', [fuel()], { recup: 0 }, false],
+      ['another account', [fuel({ cpt: '6122' })], {}, false],
+    ];
+    for (const [cas, lignes, champs, attendu] of cases) {
+      societeRevue();
+      const d = doc('factf', { lignes, ...champs });
+      assert.deepEqual(points(), attendu ? [['TVA', d.num, FUEL]] : [], cas);
+    }
+    societeRevue();
+    doc('facture', { lignes: [fuel()] });
+    assert.deepEqual(points(), [], 'a sale on 6125 deducts nothing');
+  });
+
+  test('a fuel claim of the year with VAT, no longer a draft, is pointed out; a mission claim still deducting VAT too', () => {
+    D().sal.push({ id: 's1', nom: 'Youssef Alami', chargesIR: '0' });
+    D().frais.push(
+      claim(), claim({ date: '2026-06-02', etat: 'Remboursée', tva: 12.5 }), claim({ etat: 'Brouillon' }), claim({ tva: 0 }),
+      claim({ date: '2025-12-30' }), claim({ cat: 'Télécom', cpt: '6145' }),
+      claim({ id: 'old', date: '2026-11-12', cat: 'Déplacements, missions', cpt: '6143', ttc: 1320, tva: 120 }),
+      claim({ id: 'new', date: '2026-11-13', cat: 'Repas', cpt: '6143', ttc: 660, tva: 60 }),
+    );
+    // The first mission claim was posted when its VAT was deducted; the meal is posted now.
+    D().ecr.push({ id: 'e1', j: 'OD', date: '2026-11-12', src: 'frais:old', lignes: [{ c: '6143', d: 1200, cr: 0 }, { c: '34552', d: 120, cr: 0 }, { c: '4433', d: 0, cr: 1320 }] });
+    D().ecr.push({ id: 'e2', j: 'OD', date: '2026-11-13', src: 'frais:new', lignes: [{ c: '6143', d: 660, cr: 0 }, { c: '4433', d: 0, cr: 660 }] });
+    assert.deepEqual(points(), [
+      ['TVA', 'NF 04/05/2026 · Youssef Alami', FUEL], ['TVA', 'NF 02/06/2026 · Youssef Alami', FUEL],
+      ['TVA', 'NF 12/11/2026 · Youssef Alami', 'TVA déduite sur des frais de mission ou de réception, non déductible : écriture à régulariser.'],
+    ]);
+  });
+});
+
 describe('payroll', () => {
   const salarie = (id, nom, champs = {}) => D().sal.push({ id, nom, chargesIR: '2', actif: true, ...champs });
   const bulletin = (sid, mois, pers, ded) => D().bull.push({ id: `${sid}-${mois}`, sid, mois, pers, ded });
@@ -232,12 +277,13 @@ describe('payroll', () => {
   });
 });
 
-test('the points follow the rules: settings, documents, cash, payroll', () => {
+test('the points follow the rules: settings, documents, cash, claims, payroll', () => {
   SOC().ice = '';
   fiscal(2026).rasOk = false;
   D().sal.push({ id: 's1', nom: 'Amina Alaoui', actif: true });
+  D().frais.push({ id: 'n1', date: '2026-05-04', sid: 's1', cat: 'Carburant', cpt: '6125', ttc: 480, tva: 80, etat: 'Validée' });
   doc('factf', { ref: '', paie: [especes('2026-03-12', 6000)] });
-  assert.deepEqual(parts(), ['Émetteur', 'Retenues', 'Achats', 'Espèces', 'Paie']);
+  assert.deepEqual(parts(), ['Émetteur', 'Retenues', 'Achats', 'Espèces', 'TVA', 'Paie']);
 });
 
 test('simRAS: the withholdings on fees and the net paid; what is empty counts as 0', () => {

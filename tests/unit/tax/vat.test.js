@@ -85,15 +85,17 @@ describe('tvaPeriode', () => {
     }
   });
 
-  test('expense claims add their VAT to the charges unless they are drafts or out of the period', () => {
+  test('expense claims add their VAT to the charges unless they are drafts, out of the period or of a category without deduction', () => {
     commerce();
+    const cat = 'Fournitures';
     D().frais = [
-      { id: 'n1', etat: 'Validée', date: '2026-03-03', tva: 40 },
-      { id: 'n2', etat: 'Remboursée', date: '2026-03-31', tva: '12,5' },
-      { id: 'n3', etat: 'Brouillon', date: '2026-03-10', tva: 1000 },
-      { id: 'n4', etat: 'Validée', date: '2026-04-01', tva: 1000 },
-      { id: 'n5', etat: 'Validée', date: 20260315, tva: 1000 },
-      { id: 'n6', etat: 'Validée', date: '2026-03-15', tva: 'beaucoup' },
+      { id: 'n1', etat: 'Validée', date: '2026-03-03', cat, tva: 40 },
+      { id: 'n2', etat: 'Remboursée', date: '2026-03-31', cat, tva: '12,5' },
+      { id: 'n3', etat: 'Brouillon', date: '2026-03-10', cat, tva: 1000 },
+      { id: 'n4', etat: 'Validée', date: '2026-04-01', cat, tva: 1000 },
+      { id: 'n5', etat: 'Validée', date: 20260315, cat, tva: 1000 },
+      { id: 'n6', etat: 'Validée', date: '2026-03-15', cat, tva: 'beaucoup' },
+      { id: 'n7', etat: 'Validée', date: '2026-03-15', cat: 'Repas', tva: 1000 },
       'une note', null,
     ];
     const t = tvaPeriode(...MARS);
