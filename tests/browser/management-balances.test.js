@@ -22,14 +22,14 @@ const CAF = "Capacité d'autofinancement (CAF) · Autofinancement";
 
 // The sample's accounts of 2026: sales of goods produced 7121 3 000,00 and services 7124
 // 1 088 000,00; materials 6122 12 550,00 − stock increase 6124 7 430,00 + 6125 11 200,00 =
-// 16 320,00; external charges 6131 7 500 + 6133 6 500 + 6143 1 200 + 6144 4 200 + 6145 9 800 =
-// 29 200,00; personnel 6171 467 610,00 + 6174 77 936,54 = 545 546,54; depreciation 6193
+// 16 320,00; external charges 6131 7 500 + 6133 6 500 + 6143 1 320 (the mission hotel's VAT
+// is a charge) + 6144 4 200 + 6145 9 800 = 29 320,00; personnel 6171 467 610,00 + 6174 77 936,54 = 545 546,54; depreciation 6193
 // 57 028,57; no goods, no financial, non-current or tax account.
 const PRODUCTION = '1 091 000,00'; // 3 000 + 1 088 000
-const CONSOMMATION = '45 520,00'; // 16 320 + 29 200
-const VA = '1 045 480,00'; // 0 + 1 091 000 − 45 520
-const EBE = '499 933,46'; // 1 045 480 − 545 546,54
-const REX = '442 904,89'; // 499 933,46 − 57 028,57
+const CONSOMMATION = '45 640,00'; // 16 320 + 29 320
+const VA = '1 045 360,00'; // 0 + 1 091 000 − 45 640
+const EBE = '499 813,46'; // 1 045 360 − 545 546,54
+const REX = '442 784,89'; // 499 813,46 − 57 028,57
 
 async function sample(t) {
   const page = await open(browser, { exemple: true, hash: 'tableau' });
@@ -52,7 +52,7 @@ test('the sample company\'s balances from the sales margin to the net result, an
     ['5', '', "Immobilisations produites par l'entreprise pour elle-même", '0,00'],
     ['III', '−', "Consommations de l'exercice (6 + 7)", CONSOMMATION],
     ['6', '', 'Achats consommés de matières et fournitures', '16 320,00'],
-    ['7', '', 'Autres charges externes', '29 200,00'],
+    ['7', '', 'Autres charges externes', '29 320,00'],
     ['IV', '=', 'Valeur ajoutée (I + II − III)', VA],
     ['8', '+', "Subventions d'exploitation", '0,00'],
     ['9', '−', 'Impôts et taxes', '0,00'],
@@ -97,8 +97,8 @@ test('printed on A4 headed by its period and the company, without the screen; ex
   const text = pages.join('\n');
   const lines = text.split('\n').map((l) => l.trim()).filter(Boolean);
   assert.deepEqual(lines.slice(0, 3), ['Soldes de gestion du 01/01/2026 au 31/12/2026', 'Tensift Géosciences SARL', TFR]);
-  assert.ok(lines.some((l) => /^IV\s+=\s+Valeur ajoutée \(I \+ II − III\)\s+1 045 480,00$/.test(l)), 'the added value');
-  assert.ok(lines.some((l) => /^I\s+=\s+Capacité d'autofinancement \(CAF\)\s+499 933,46$/.test(l)), 'the capacity');
+  assert.ok(lines.some((l) => /^IV\s+=\s+Valeur ajoutée \(I \+ II − III\)\s+1 045 360,00$/.test(l)), 'the added value');
+  assert.ok(lines.some((l) => /^I\s+=\s+Capacité d'autofinancement \(CAF\)\s+499 813,46$/.test(l)), 'the capacity');
   assert.deepEqual(['Fermer', 'Export Excel', 'Du ', 'Rechercher'].filter((s) => text.includes(s)), []);
   assert.deepEqual(outside, []);
   await button(preview, 'Fermer').click();
@@ -108,7 +108,7 @@ test('printed on A4 headed by its period and the company, without the screen; ex
   const csv = file.slice(1).split('\r\n');
   assert.equal(csv[0], 'Tableau;N°;Libellé;Montant');
   assert.equal(csv.length, 1 + 25 + 12);
-  for (const l of ['TFR;IV;Valeur ajoutée (I + II − III);1045480', 'TFR;V;Excédent brut d\'exploitation (EBE);499933,46',
-    'TFR;X;Résultat net de l\'exercice;442904,89', 'CAF;I;Capacité d\'autofinancement (CAF);499933,46']) assert.ok(csv.includes(l), l);
+  for (const l of ['TFR;IV;Valeur ajoutée (I + II − III);1045360', 'TFR;V;Excédent brut d\'exploitation (EBE);499813,46',
+    'TFR;X;Résultat net de l\'exercice;442784,89', 'CAF;I;Capacité d\'autofinancement (CAF);499813,46']) assert.ok(csv.includes(l), l);
   assert.deepEqual(faults(page), []);
 });

@@ -54,15 +54,16 @@ test("the sample company's balances of 2026, worked by hand from its trial balan
   startEmpty();
   demo();
   // Production: 7121 3 000 + 7124 1 088 000. Consumption: 6122 12 550 − 6124 7 430 + 6125 11 200
-  // = 16 320, and 6131 7 500 + 6133 6 500 + 6143 1 200 + 6144 4 200 + 6145 9 800 = 29 200.
+  // = 16 320, and 6131 7 500 + 6133 6 500 + 6143 1 320 + 6144 4 200 + 6145 9 800 = 29 320
+  // (the mission hotel's VAT is a charge).
   // Personnel: 6171 467 610 + 6174 77 936,54. Depreciation: 6193 57 028,57. No goods, financial,
   // non-current or tax accounts.
   const production = 3000 + 1088000;
-  const consommation = 16320 + 29200;
+  const consommation = 16320 + 29320;
   const va = production - consommation;
   const ebe = Math.round((va - 467610 - 77936.54) * 100) / 100;
   const exploitation = Math.round((ebe - 57028.57) * 100) / 100;
-  assert.deepEqual([va, ebe, exploitation], [1045480, 499933.46, 442904.89]);
+  assert.deepEqual([va, ebe, exploitation], [1045360, 499813.46, 442784.89]);
   assert.deepEqual(calcESG(...ANNEE).soldes, {
     marge: 0, production, consommation, va, ebe, exploitation, financier: 0, courant: exploitation, nonCourant: 0,
     net: exploitation, caf: ebe, distributions: 0, autofinancement: ebe,
