@@ -140,8 +140,9 @@ function carteAffectation(y) {
   const titre = `<h3>${esc(`Affectation du résultat ${y}`)}</h3>`;
   if (!cents(a.resultat)) return `<section class="card">${titre}<p class="muted">${esc(AUCUN_RESULTAT(y))}</p></section>`;
   const resultat = `${a.resultat > 0 ? 'Bénéfice' : 'Perte'} de ${dh(Math.abs(a.resultat))} en instance d'affectation (1181). `
-    + `Capital ${dh(a.capital)} · réserve légale ${dh(a.reserveLegale)}, à porter jusqu'à ${dh(a.plafond)}.`;
-  const note = `Proposition : 5 % du bénéfice en réserve légale tant qu'elle n'atteint pas le dixième du capital, le reste en report à nouveau. `
+    + `Capital ${dh(a.capital)} · réserve légale ${dh(a.reserveLegale)}, à porter jusqu'à ${dh(a.plafond)}.`
+    + (a.pertesAnterieures ? ` Pertes antérieures en report : ${dh(a.pertesAnterieures)}.` : '');
+  const note = `Proposition : 5 % du bénéfice diminué des pertes antérieures en réserve légale tant qu'elle n'atteint pas le dixième du capital, le reste en report à nouveau. `
     + `Arrêtez les montants décidés par l'assemblée : l'écriture est passée au 01/01/${y + 1} au journal des opérations diverses et remplace la précédente.`;
   const champs = CHAMPS_AFFECTATION.map(([n, l]) => `<label><span>${esc(l)}</span>${champNombre(n, a[n], ` data-f="aff-${n}"`)}</label>`).join('');
   return `<section class="card">${titre}<p>${esc(resultat)}</p>`

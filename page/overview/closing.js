@@ -79,7 +79,8 @@ export const totalFaux = (total, resultat) =>
   `Réserve légale, dividendes et report à nouveau font ${dh(total)} : ils doivent totaliser le résultat de ${dh(resultat)}.`;
 export const audela = (resultat) => `La réserve légale et les dividendes ne peuvent dépasser le bénéfice de ${dh(resultat)}.`;
 
-// The legal reserve takes a twentieth of the profit until it reaches a tenth of the capital.
+// The legal reserve takes a twentieth of the profit, less the losses carried forward from earlier
+// years, until it reaches a tenth of the capital.
 const TAUX_RESERVE = 0.05;
 const PART_CAPITAL = 10;
 const DIVIDENDES = '4465';
@@ -98,11 +99,16 @@ export function resultatClos(y) {
   return r2((e?.lignes ?? []).filter((l) => String(l.c).startsWith('119')).reduce((s, l) => s + l.cr - l.d, 0));
 }
 
-// What the books hold when the year closes: the capital and the legal reserve, credit balances.
+// What the books hold when the year closes: the capital and the legal reserve (credit balances),
+// and the earlier losses still carried forward (a debit balance).
 function fondsPropres(y) {
   const d = finAnnee(y);
   const rows = balance(origine(d), d);
-  return { capital: r2(-soldePref(rows, ['1111'])), reserveLegale: r2(-soldePref(rows, ['1140'])) };
+  return {
+    capital: r2(-soldePref(rows, ['1111'])),
+    reserveLegale: r2(-soldePref(rows, ['1140'])),
+    pertesAnterieures: Math.max(0, r2(soldePref(rows, ['1169']))),
+  };
 }
 
 // The appropriation its entry holds, once posted.
@@ -117,12 +123,13 @@ function affectationPassee(y) {
 // and the rest carried forward; a loss is carried forward whole.
 export function affectation(y) {
   const resultat = resultatClos(y);
-  const { capital, reserveLegale } = fondsPropres(y);
+  const { capital, reserveLegale, pertesAnterieures } = fondsPropres(y);
   const plafond = r2(capital / PART_CAPITAL);
   const passee = affectationPassee(y);
-  const reserve = resultat > 0 ? Math.min(r2(resultat * TAUX_RESERVE), Math.max(0, r2(plafond - reserveLegale))) : 0;
+  const base = Math.max(0, r2(resultat - pertesAnterieures));
+  const reserve = Math.min(r2(base * TAUX_RESERVE), Math.max(0, r2(plafond - reserveLegale)));
   const montants = passee ?? { reserve, dividendes: 0, report: r2(resultat - reserve) };
-  return { resultat, capital, reserveLegale, plafond, passee: Boolean(passee), ...montants };
+  return { resultat, capital, reserveLegale, pertesAnterieures, plafond, passee: Boolean(passee), ...montants };
 }
 
 // The amounts typed, each refused on its own field: the reserve and the dividends never below

@@ -242,9 +242,10 @@ describe('the closing of a small company', () => {
 
 describe('the appropriation of the result', () => {
   // 2026 opened with its capital and its legal reserve, closed on the result given.
-  function close2026({ capital = 100000, reserve = 0, resultat = 600 } = {}) {
+  function close2026({ capital = 100000, reserve = 0, pertes = 0, resultat = 600 } = {}) {
     const livresSuivis = societe2026();
-    if (capital + reserve) ouvrir(2026, [{ c: '5141', d: capital + reserve }, { c: '1111', cr: capital }, { c: '1140', cr: reserve }]);
+    const report = pertes ? [{ c: '1169', d: pertes }] : [];
+    if (capital + reserve) ouvrir(2026, [{ c: '5141', d: capital + reserve - pertes }, ...report, { c: '1111', cr: capital }, { c: '1140', cr: reserve }]);
     livres(resultat > 0 ? [['7124', -resultat]] : [['6126', -resultat]]);
     cloturer(2026);
     save();
@@ -260,7 +261,7 @@ describe('the appropriation of the result', () => {
     return [a.resultat, a.reserve, a.dividendes, a.report];
   };
 
-  test('the legal reserve proposed is 5 % of the profit until it reaches a tenth of the capital; a loss is carried forward whole', () => {
+  test('the legal reserve proposed is 5 % of the profit less earlier losses until it reaches a tenth of the capital; a loss is carried forward whole', () => {
     const cases = [
       ['a first profit', {}, [600, 30, 0, 570]],
       ['a reserve 10 short of its tenth', { reserve: 9990, resultat: 10000 }, [10000, 10, 0, 9990]],
@@ -268,6 +269,8 @@ describe('the appropriation of the result', () => {
       ['a reserve above its tenth', { reserve: 12000, resultat: 10000 }, [10000, 0, 0, 10000]],
       ['no capital', { capital: 0, resultat: 10000 }, [10000, 0, 0, 10000]],
       ['a twentieth in centimes', { resultat: 1234.55 }, [1234.55, 61.73, 0, 1172.82]],
+      ['earlier losses carried forward', { pertes: 4000, resultat: 10000 }, [10000, 300, 0, 9700]],
+      ['earlier losses above the profit', { pertes: 12000, resultat: 10000 }, [10000, 0, 0, 10000]],
       ['a loss', { resultat: -500 }, [-500, 0, 0, -500]],
     ];
     for (const [cas, livresDe, attendu] of cases) {
