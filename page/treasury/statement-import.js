@@ -4,7 +4,7 @@
 import { cents, uid } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { estMap } from '../frame/shape.js';
+import { estMap, recordDe } from '../frame/shape.js';
 import { decoderFichier, champsLigne, nomColonne, LU_EN_1252 } from '../frame/csv-reader.js';
 import { trace, jourReel } from '../accounting/posting.js';
 
@@ -110,10 +110,10 @@ export function dispositionProposee(texte, gardee) {
   const entete = estEntete(roles) || (f.length > 0 && !lireDate(f[0], ORDRES[0]));
   const memes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
   if (gardee && (gardee.entete ? memes(gardee.entete, noms) : !entete && gardee.roles.length === f.length)) {
-    return { ...gardee, champs: f };
+    return { ...gardee, champs: f, noms, gardee: true };
   }
   const positions = ['date', 'lib', 'm'];
-  return { roles: entete ? roles : f.map((_, i) => positions[i] ?? ''), entete: entete ? noms : null, ordre: ORDRES[0], champs: f };
+  return { roles: entete ? roles : f.map((_, i) => positions[i] ?? ''), entete: entete ? noms : null, ordre: ORDRES[0], champs: f, noms };
 }
 
 const JMA = /^(\d{2})\/(\d{2})\/(\d{4})$/;
@@ -234,7 +234,7 @@ function connus(releves, b) {
 }
 
 // The text's first line that is not blank, without reading the rest of a long text.
-function premiereLigne(texte) {
+export function premiereLigne(texte) {
   const t = texte.replace(/^\uFEFF/, '');
   for (let i = 0; i < t.length;) {
     const fin = t.indexOf('\n', i);
@@ -353,8 +353,9 @@ export function importerReleve(b, texte, encodage = 'utf-8', disposition) {
     d.releves = (d.releves ?? []).concat(lu.add);
     trace('Import relevé', `${b.nom} · ${lu.add.length} ligne(s)`);
   }
-  if (disposition && JSON.stringify(aGarder(disposition)) !== JSON.stringify(b.disposition)) {
-    b.disposition = aGarder(disposition);
+  const compte = recordDe(d.banques ?? [], b);
+  if (compte && disposition && JSON.stringify(aGarder(disposition)) !== JSON.stringify(compte.disposition)) {
+    compte.disposition = aGarder(disposition);
     lu.garde = true;
   }
   return lu;
