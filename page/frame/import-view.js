@@ -82,7 +82,7 @@ export function dialogueImport(o) {
     route();
     toast(`${ajouts} ajout(s) · ${majs} mise(s) à jour · ${refus} ligne(s) refusée(s).`);
   };
-  const ov = modal(o.titre, '<div class="form"><label class="w"><span>Fichier CSV</span><input type="file" accept=".csv,.txt"></label></div>'
+  const ov = modal(o.titre, '<div class="form"><label class="w"><span>Fichier CSV</span><input type="file" accept=".csv,.txt,.tsv"></label></div>'
     + '<p class="muted">Séparateur « ; », « , » ou tabulation, décimales à virgule, UTF-8 ou Windows-1252 ; la première ligne donne '
     + 'les noms des colonnes. Rien n’est enregistré avant « Importer ».</p><div data-import></div>',
   [{ l: 'Annuler' }, { l: 'Importer', p: true, f: importer }]);
