@@ -42,9 +42,13 @@ export function apercuTiers(type, tableau, colonnes, maj) {
 export function importerTiers(type, tableau, colonnes, maj) {
   const { bonnes, bilan } = aImporter(apercuTiers(type, tableau, colonnes, maj));
   D().tiers ??= [];
+  // The defaults are the same for every record; only the next code, when the file gives none,
+  // depends on the records added before it.
+  const defauts = tiersNeuf(type);
   for (const l of bonnes) {
-    if (l.etat === 'maj') enregistrerTiers(l.fiche, type, { ...l.fiche, ...remplies(l.lu) });
-    else enregistrerTiers(undefined, type, { ...tiersNeuf(type), ...remplies(l.lu) });
+    const v = remplies(l.lu);
+    if (l.etat === 'maj') enregistrerTiers(l.fiche, type, { ...l.fiche, ...v });
+    else enregistrerTiers(undefined, type, { ...(v.code ? defauts : tiersNeuf(type)), ...v });
   }
   return bilan;
 }
