@@ -4,11 +4,13 @@ import { esc, fmt, dfr } from '../frame/values.js';
 import { D, exercice, save } from '../frame/state.js';
 import { act, modal, ask, fld, readF, table, tag, exportBtn, dlist, fermerDialogues, CHOISIR } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
+import { dialogueImport } from '../frame/import-view.js';
 import { totaux, statutDoc } from './documents.js';
 import {
   CLIENT, FOURNISSEUR, tiersDuType, tiersNeuf, enregistrerTiers, supprimerTiers, verifierSuppressionTiers, soldes, historique,
   libelleDoc,
 } from './tiers.js';
+import { CHAMPS_TIERS, apercuTiers, importerTiers } from './tiers-import.js';
 
 const TITRES = { [CLIENT]: 'Clients', [FOURNISSEUR]: 'Fournisseurs' };
 
@@ -71,6 +73,13 @@ export function editTiers(type, t, apres) {
   modal(titre, corps, boutons);
 }
 
+const importTiers = (type) => dialogueImport({
+  titre: `Importer des ${TITRES[type].toLowerCase()}`, champs: CHAMPS_TIERS,
+  libelleMaj: 'Mettre à jour les fiches dont le code existe déjà',
+  apercu: (lignes, colonnes, maj) => apercuTiers(type, lignes, colonnes, maj),
+  importer: (lignes, colonnes, maj) => importerTiers(type, lignes, colonnes, maj),
+});
+
 function listeTiers(type) {
   const liste = tiersDuType(type);
   const de = soldes();
@@ -87,6 +96,7 @@ function listeTiers(type) {
   };
   return head(TITRES[type], `${liste.length} fiche(s)`,
     `<button type="button" class="p" data-a="${act(() => editTiers(type))}">Nouveau ${esc(type.toLowerCase())}</button>`
+    + `<button type="button" class="s" data-a="${act(() => importTiers(type))}">Importer (CSV)</button>`
     + exportBtn(TITRES[type], aExporter, csv))
     + table([
       { l: 'Code', k: 'code', libre: 1 }, { l: 'Nom', k: 'nom', libre: 1 }, { l: 'Ville', k: 'ville', libre: 1 }, { l: 'ICE', k: 'ice' },

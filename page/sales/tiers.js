@@ -13,6 +13,9 @@ export const FOURNISSEUR = 'Fournisseur';
 
 const TEXTES = ['code', 'nom', 'ice', 'if_', 'rc', 'adresse', 'ville', 'tel', 'email', 'compte', 'notes'];
 
+// An ICE, when one is given, is exactly 15 digits.
+export const ICE_VALIDE = /^\d{15}$/;
+
 export const tiersDuType = (type) => (D().tiers ?? []).filter((t) => t.type === type);
 
 // A new third party: the next code of its type, the company's term for a client (60 days when
@@ -38,7 +41,7 @@ export function enregistrerTiers(t, type, champs) {
   const valeurs = Object.fromEntries(TEXTES.map((k) => [k, String(champs[k] ?? '').trim()]));
   valeurs.delai = num(champs.delai);
   exige(valeurs.nom, 'La raison sociale est obligatoire.', 'nom');
-  exige(!valeurs.ice || /^\d{15}$/.test(valeurs.ice), "L'ICE doit compter 15 chiffres.", 'ice');
+  exige(!valeurs.ice || ICE_VALIDE.test(valeurs.ice), "L'ICE doit compter 15 chiffres.", 'ice');
   if (t) return Object.assign(tiersDe(t), valeurs);
   const nouveau = { id: uid(), ...tiersNeuf(type), ...valeurs, type };
   D().tiers.push(nouveau);

@@ -4,10 +4,12 @@ import { esc, fmt, fmtQte, dh, dfr, num, SAISIE_INVALIDE } from '../frame/values
 import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table, exportBtn, dlist } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
+import { dialogueImport } from '../frame/import-view.js';
 import { TVAS } from '../accounting/chart.js';
 import {
   BIEN, SERVICE, articleNeuf, estStocke, valeurStock, enregistrerArticle, supprimerArticle, mouvementsRecents,
 } from './articles.js';
+import { CHAMPS_ARTICLES, apercuArticles, importerArticles } from './articles-import.js';
 
 // A quantity with its sign, "+" before what comes in.
 export const quantite = (q) => (num(q) > 0 ? '+' : '') + fmtQte(q);
@@ -53,11 +55,18 @@ const CSV = [
   { l: 'Stock', x: (a) => fmtQte(a.stock, '') },
 ];
 
+const importArticles = () => dialogueImport({
+  titre: 'Importer des articles', champs: CHAMPS_ARTICLES,
+  libelleMaj: 'Mettre à jour les articles dont la référence existe déjà',
+  apercu: apercuArticles, importer: importerArticles,
+});
+
 function vueArticles() {
   const liste = D().articles ?? [];
   // The amount never breaks from its colon.
   return head('Articles et services', `${liste.length} article(s) · valeur du stock au prix d'achat <span class="nw">: ${esc(dh(valeurStock()))}</span>`,
     `<button type="button" class="p" data-a="${act(() => editArticle())}">Nouvel article</button>`
+    + `<button type="button" class="s" data-a="${act(importArticles)}">Importer (CSV)</button>`
     + exportBtn('Articles', () => D().articles ?? [], CSV))
     + table([
       { l: 'Référence', k: 'ref', libre: 1 }, { l: 'Désignation', k: 'nom', libre: 1 }, { l: 'Type', k: 'type' },

@@ -4,13 +4,25 @@
 import { dataset, preference } from '../frame/state.js';
 import { liste, listeAvecIds, texte, textes, nombre } from '../frame/shape.js';
 import { uid } from '../frame/values.js';
+import { dispositionValide } from './statement-import.js';
+
+// The layout of a bank's statements, kept on its account, is forgotten when it cannot be used
+// as it is: the next import proposes one again.
+function disposition(b, n) {
+  if (b.disposition === undefined || dispositionValide(b.disposition)) return;
+  delete b.disposition;
+  n.note('dispositions de relevé illisibles oubliées', true);
+}
 
 dataset('banques', {
   neuf: () => [
     { id: uid(), nom: 'Banque principale', c: '5141', rib: '' },
     { id: uid(), nom: 'Caisse', c: '5161', rib: '' },
   ],
-  forme: liste('banques et caisses', (b, n) => ['id', 'nom', 'c', 'rib'].forEach((k) => texte(b, k, n))),
+  forme: liste('banques et caisses', (b, n) => {
+    ['id', 'nom', 'c', 'rib'].forEach((k) => texte(b, k, n));
+    disposition(b, n);
+  }),
 });
 // A statement line's pointer names the entry line it is matched with; the bank's own identifier
 // is there only for lines imported with one. Pointing replaces a line, never changes it in place.

@@ -10,7 +10,10 @@ import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { tresoCompte } from './banks.js';
 import { rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, soldeInitial } from './reconciliation.js';
-import { importerReleve, messageImport, decoderFichier, TAILLE_MAX, TROP_VOLUMINEUX } from './statement-import.js';
+import {
+  importerReleve, messageImport, decoderFichier, texteBinaire, dispositionProposee, premiereLigne, ROLES, ORDRES, TAILLE_MAX, TROP_VOLUMINEUX,
+} from './statement-import.js';
+import { choixColonnes, colonnesChoisies } from '../frame/import-view.js';
 import { optsTreso } from './banks-view.js';
 
 const NON_POINTEES = 60;
@@ -65,15 +68,47 @@ async function texteFichier(fichier) {
   return decoderFichier(octets);
 }
 
+// The text to import: the chosen file's, else the text area's.
+async function texteChoisi(ov) {
+  const fichier = ov.querySelector('input[type=file]').files?.[0];
+  return fichier ? texteFichier(fichier) : { texte: ov.querySelector('textarea').value };
+}
+
+// The columns of the text's first line, each with its role, as the account's layout or the
+// header proposes them, for the user to correct; drawn for the very line they are about.
+function dessinerDisposition(ov, b, texte) {
+  const zone = ov.querySelector('[data-disposition]');
+  const p = texteBinaire(texte) ? null : dispositionProposee(texte, b.disposition);
+  if (!p?.champs.length) {
+    zone.innerHTML = '';
+    delete zone.dataset.ligne;
+    return;
+  }
+  zone.dataset.ligne = premiereLigne(texte);
+  zone.innerHTML = `<h3>Colonnes du relevé</h3>${p.gardee ? '<p class="muted small">Disposition gardée pour ce compte.</p>' : ''}`
+    + choixColonnes(p.champs, ROLES, p.roles)
+    + `<div class="form"><label><span>Ordre des dates</span><select data-ordre>${options(ORDRES, p.ordre)}</select></label></div>`
+    + `<label class="coche"><input type="checkbox" data-entete${p.entete ? ' checked' : ''}> La première ligne donne les noms des colonnes</label>`
+    + '<p class="muted small">Ces choix sont gardés pour les prochains relevés de ce compte.</p>';
+}
+
+// The layout the user sees, when it is about this text's first line; else the one proposed.
+function dispositionChoisie(ov, b, texte) {
+  const zone = ov.querySelector('[data-disposition]');
+  const p = dispositionProposee(texte, b.disposition);
+  if (zone.dataset.ligne !== premiereLigne(texte)) return p;
+  return { roles: colonnesChoisies(zone), ordre: zone.querySelector('[data-ordre]').value,
+    entete: zone.querySelector('[data-entete]').checked ? p.noms : null };
+}
+
 async function importer(ov, b) {
   const attente = ov.querySelector('[data-attente]');
   attente.textContent = 'Import en cours…';
   try {
     await apresAffichage();
-    const fichier = ov.querySelector('input[type=file]').files?.[0];
-    const { texte, encodage } = fichier ? await texteFichier(fichier) : { texte: ov.querySelector('textarea').value };
-    const lu = importerReleve(b, texte, encodage);
-    if (lu.add.length) save();
+    const { texte, encodage } = await texteChoisi(ov);
+    const lu = importerReleve(b, texte, encodage, dispositionChoisie(ov, b, texte));
+    if (lu.add.length || lu.garde) save();
     toast(messageImport(lu));
     route();
   } finally {
@@ -82,11 +117,22 @@ async function importer(ov, b) {
 }
 
 export function importReleve(b) {
-  modal('Importer un relevé', `<p>${esc(b.nom)} (${esc(b.c)})</p>${EXPLICATION}<div class="form">`
+  const ov = modal('Importer un relevé', `<p>${esc(b.nom)} (${esc(b.c)})</p>${EXPLICATION}<div class="form">`
     + '<label class="w"><span>Fichier du relevé</span><input type="file" accept=".csv,.txt"></label>'
     + '<label class="w"><span>Ou texte du relevé</span><textarea class="mono" placeholder="date;libellé;montant;identifiant bancaire"></textarea></label>'
-    + '</div><p class="muted" role="status" data-attente></p>',
+    + '</div><div data-disposition></div><p class="muted" role="status" data-attente></p>',
   [{ l: 'Annuler' }, { l: 'Importer', p: true, f: (ov) => importer(ov, b) }]);
+  const fichier = ov.querySelector('input[type=file]');
+  // A file read later than another one chosen after it draws nothing.
+  let lecture = 0;
+  const redessiner = () => {
+    const n = ++lecture;
+    texteChoisi(ov).then(({ texte }) => { if (n === lecture) dessinerDisposition(ov, b, texte); }, () => {
+      if (n === lecture) dessinerDisposition(ov, b, '');
+    });
+  };
+  fichier.addEventListener('change', redessiner);
+  ov.querySelector('textarea').addEventListener('input', () => { if (!fichier.files?.length) redessiner(); });
 }
 
 async function automatique(el, b) {

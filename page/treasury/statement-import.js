@@ -4,6 +4,8 @@
 import { cents, uid } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
+import { estMap, recordDe } from '../frame/shape.js';
+import { decoderFichier, champsLigne, nomColonne, LU_EN_1252 } from '../frame/csv-reader.js';
 import { trace, jourReel } from '../accounting/posting.js';
 
 export const TAILLE_MAX = 4_000_000;
@@ -13,7 +15,6 @@ export const ENTETE_INCONNUE = `En-tête non reconnu. ${FORMAT}`;
 export const colonneInconnue = (nom, i) => `En-tête non reconnu : ${nom ? `colonne « ${nom} »` : `colonne ${i + 1} sans nom`}. ${FORMAT}`;
 export const contradictoire = (id) => `Identifiant bancaire contradictoire : ${id}. Import annulé.`;
 export const AUCUNE_LIGNE = 'Aucune ligne reconnue.';
-export const LU_EN_1252 = 'Fichier lu en Windows-1252 (accents).';
 export const FICHIER_BINAIRE = "Ce fichier n'est pas un relevé en texte CSV : un PDF, une image ou un classeur de tableur ne "
   + 'peut pas être importé. Exportez le relevé en CSV (UTF-8) depuis votre banque ou votre tableur.';
 
@@ -21,37 +22,14 @@ const LONGUEUR_MAX = 120;
 // The lines not read that a message names, with their reason; the others are only counted.
 const CITEES = 5;
 
-// A line's fields, separated by tabs when it holds one, else by semicolons; quotes hold the
-// separator as text and a doubled quote stands for one. A line that ends inside quotes has none.
-function champs(ligne) {
-  const sep = ligne.includes('\t') ? '\t' : ';';
-  if (!ligne.includes('"')) return ligne.split(sep).map((f) => f.trim());
-  const out = [];
-  let champ = '';
-  let cite = false;
-  for (let i = 0; i < ligne.length; i++) {
-    const ch = ligne[i];
-    if (cite) {
-      if (ch !== '"') champ += ch;
-      else if (ligne[i + 1] === '"') {
-        champ += '"';
-        i += 1;
-      } else cite = false;
-    } else if (ch === '"') cite = true;
-    else if (ch === sep) {
-      out.push(champ.trim());
-      champ = '';
-    } else champ += ch;
-  }
-  if (cite) return null;
-  out.push(champ.trim());
-  return out;
-}
+// A line's fields, separated by tabs when it holds one, else by the file's separator: the
+// semicolon, or the comma of a file whose first line holds neither a semicolon nor a tab. A line
+// that ends inside quotes has none.
+const separateurFichier = (l) => (l && !l.includes(';') && !l.includes('\t') && l.includes(',') ? ',' : ';');
+const champs = (ligne, sep) => champsLigne(ligne, ligne.includes('\t') ? '\t' : sep);
 
 // Banks name one column in many ways ("Date opération", "Débit (MAD)", "Crédit DH", "Libellé de
 // l'opération"): names are compared lower-cased, without accents, punctuation or the currency.
-const nomColonne = (f) => f.toLowerCase().normalize('NFD').replace(/\p{M}/gu, '').replace(/\(.*?\)/g, ' ')
-  .replace(/[^a-z0-9]+/g, ' ').trim().replace(/ (?:en )?(?:mad|dhs?)$/, '');
 const NOMS = {
   date: ['date', 'date operation', 'date d operation', 'date de l operation', 'date ope'],
   valeur: ['date valeur', 'date de valeur'],
@@ -61,43 +39,102 @@ const NOMS = {
   credit: ['credit'],
   id: ['identifiant bancaire', 'reference bancaire', 'identifiant'],
 };
-const ROLES = new Map(Object.entries(NOMS).flatMap(([role, noms]) => noms.map((n) => [n, role])));
+const PAR_NOM = new Map(Object.entries(NOMS).flatMap(([role, noms]) => noms.map((n) => [n, role])));
 const SANS_ENTETE = { date: 0, lib: 1, m: 2, n: 3 };
 
-// Where each column is. A first line that names a date column is a header: each of its columns
-// must be known, once, with a label and either one amount column or both a debit and a credit
-// column. Any other first line is data, in the order date ; libellé ; montant. The operation
-// date is read before the value date; the value date alone serves as the date.
-function colonnes(ligne) {
-  const f = ligne === undefined ? null : champs(ligne.t);
-  const roles = f?.map((x) => ROLES.get(nomColonne(x)));
-  if (!roles?.includes('date') && !roles?.includes('valeur')) return SANS_ENTETE;
-  const cols = { n: f.length };
+// The roles a column can take, in the order the import dialog offers them, with their labels.
+export const ROLES = [['', 'Ignorée'], ['date', 'Date'], ['valeur', 'Date de valeur'], ['lib', 'Libellé'], ['m', 'Montant'],
+  ['debit', 'Débit'], ['credit', 'Crédit'], ['id', 'Identifiant bancaire']];
+// How the bank writes its dates: the order of day and month in DD/MM/YYYY, or the year first.
+export const ORDRES = ['JJ/MM/AAAA', 'MM/JJ/AAAA', 'AAAA-MM-JJ'];
+export const DISPOSITION_INCOMPLETE = 'Colonnes à préciser : une date, un libellé et un montant (ou un débit et un crédit), '
+  + 'chacun dans une seule colonne.';
+
+// Where each role is, from one role per column: each role once, a label, and either one amount
+// column or both a debit and a credit column. The operation date is read before the value date;
+// the value date alone serves as the date.
+function placer(roles, message) {
+  const cols = { n: roles.length };
   roles.forEach((role, i) => {
-    exige(role, colonneInconnue(f[i], i));
-    exige(cols[role] === undefined, ENTETE_INCONNUE);
+    if (!role) return;
+    exige(cols[role] === undefined, message);
     cols[role] = i;
   });
   const enDeux = [cols.debit, cols.credit].filter((x) => x !== undefined).length;
   const montant = cols.m === undefined ? enDeux === 2 : enDeux === 0;
-  exige(cols.lib !== undefined && montant, ENTETE_INCONNUE);
+  exige(cols.lib !== undefined && montant && (cols.date ?? cols.valeur) !== undefined, message);
   cols.date ??= cols.valeur;
   return cols;
 }
 
+const rolesNommes = (f) => f.map((x) => PAR_NOM.get(nomColonne(x)) ?? '');
+const estEntete = (roles) => roles.includes('date') || roles.includes('valeur');
+
+// Where each column is, read from the text itself. A first line that names a date column is a
+// header: each of its columns must be known. Any other first line is data, in the order
+// date ; libellé ; montant.
+function colonnes(f) {
+  const roles = f && rolesNommes(f);
+  if (!roles || !estEntete(roles)) return SANS_ENTETE;
+  roles.forEach((role, i) => exige(role, colonneInconnue(f[i], i)));
+  return placer(roles, ENTETE_INCONNUE);
+}
+
+// A bank's layout, as the user confirmed it and its account keeps it: one role per column, the
+// header's names compared (`entete`, null for a file without header) and the order of dates.
+// It is given to the import in place of what the text's header says.
+const colonnesDe = (disposition) => placer(disposition.roles, DISPOSITION_INCOMPLETE);
+
+const CODES = new Set(ROLES.map(([r]) => r));
+// Whether a stored layout is one the import can use as it is.
+export function dispositionValide(x) {
+  if (!estMap(x) || !Array.isArray(x.roles) || !x.roles.every((r) => CODES.has(r)) || !ORDRES.includes(x.ordre)) return false;
+  if (x.entete !== null && !(Array.isArray(x.entete) && x.entete.length === x.roles.length && x.entete.every((e) => typeof e === 'string'))) return false;
+  try {
+    colonnesDe(x);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The layout to propose for a text: the account's own when it fits the text's first line (the
+// same header, or no header and as many columns), else what the header names, the columns it
+// does not name left out; a first line without any name it knows, and no date in its first
+// column, is taken for a header still.
+export function dispositionProposee(texte, gardee) {
+  const premiere = premiereLigne(texte);
+  const f = premiere === undefined ? [] : champs(premiere, separateurFichier(premiere)) ?? [];
+  const noms = f.map(nomColonne);
+  const roles = rolesNommes(f);
+  const entete = estEntete(roles) || (f.length > 0 && !lireDate(f[0], ORDRES[0]));
+  const memes = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+  if (gardee && (gardee.entete ? memes(gardee.entete, noms) : !entete && gardee.roles.length === f.length)) {
+    return { ...gardee, champs: f, noms, gardee: true };
+  }
+  const positions = ['date', 'lib', 'm'];
+  return { roles: entete ? roles : f.map((_, i) => positions[i] ?? ''), entete: entete ? noms : null, ordre: ORDRES[0], champs: f, noms };
+}
+
 const JMA = /^(\d{2})\/(\d{2})\/(\d{4})$/;
+const AMJ = /^(\d{4})[-/](\d{2})[-/](\d{2})$/;
 const ISO = /^\d{4}-\d{2}-\d{2}$/;
-const lireDate = (s) => {
-  const m = JMA.exec(s);
-  const iso = m ? `${m[3]}-${m[2]}-${m[1]}` : s;
+// A date in the order the bank writes it; with day and month in either order, a date written
+// year first is read too, which no order leaves in doubt.
+function lireDate(s, ordre) {
+  let iso = s;
+  const jma = ordre !== ORDRES[2] && JMA.exec(s);
+  const amj = ordre === ORDRES[2] && AMJ.exec(s);
+  if (jma) iso = ordre === ORDRES[1] ? `${jma[3]}-${jma[1]}-${jma[2]}` : `${jma[3]}-${jma[2]}-${jma[1]}`;
+  else if (amj) iso = `${amj[1]}-${amj[2]}-${amj[3]}`;
   return ISO.test(iso) && jourReel(iso) ? iso : null;
-};
+}
 // A statement holds few distinct days: each is read once.
-function lecteurDates() {
+function lecteurDates(ordre) {
   const vues = new Map();
   return (s) => {
     let d = vues.get(s);
-    if (d === undefined) vues.set(s, (d = lireDate(s)));
+    if (d === undefined) vues.set(s, (d = lireDate(s, ordre)));
     return d;
   };
 }
@@ -196,6 +233,18 @@ function connus(releves, b) {
   return { toutes, sansId, ids };
 }
 
+// The text's first line that is not blank, without reading the rest of a long text.
+export function premiereLigne(texte) {
+  const t = texte.replace(/^\uFEFF/, '');
+  for (let i = 0; i < t.length;) {
+    const fin = t.indexOf('\n', i);
+    const l = t.slice(i, fin < 0 ? t.length : fin).replace(/\r$/, '');
+    if (l.trim() !== '') return l;
+    i = fin < 0 ? t.length : fin + 1;
+  }
+  return undefined;
+}
+
 // The text's lines that are not blank, each with its number in the file.
 function lignesDuTexte(texte) {
   const out = [];
@@ -211,20 +260,24 @@ function lignesDuTexte(texte) {
 // stored line once: two equal card payments of one day, in one text, are two lines, and a text
 // imported again adds nothing. A new identifier on a line stored without one is set aside; an
 // identifier seen with another line stops all. The first lines not read are kept in `rejets`
-// with their number and the reason.
-export function lireReleve(texte, b, releves) {
+// with their number and the reason. A layout confirmed by the user (`disposition`) says where
+// the columns are, whether the first line is a header and how dates are written; without one,
+// the text's own header says it.
+export function lireReleve(texte, b, releves, disposition) {
   exige(texte.length <= TAILLE_MAX, TROP_VOLUMINEUX);
   const lignes = lignesDuTexte(texte);
-  const cols = colonnes(lignes[0]);
+  const sep = separateurFichier(lignes[0]?.t);
+  const cols = disposition ? colonnesDe(disposition) : colonnes(lignes[0] && champs(lignes[0].t, sep));
+  const entete = disposition ? Boolean(disposition.entete) : cols !== SANS_ENTETE;
   const { toutes, sansId, ids } = connus(releves, b);
   const add = [];
   const rejets = [];
   let doublons = 0;
   let invalides = 0;
   let ambigus = 0;
-  const dates = lecteurDates();
-  for (let i = cols === SANS_ENTETE ? 0 : 1; i < lignes.length; i++) {
-    const r = lireLigne(champs(lignes[i].t), b, cols, dates);
+  const dates = lecteurDates(disposition?.ordre);
+  for (let i = entete ? 1 : 0; i < lignes.length; i++) {
+    const r = lireLigne(champs(lignes[i].t, sep), b, cols, dates);
     if (typeof r === 'string') {
       invalides += 1;
       if (rejets.length < CITEES) rejets.push({ n: lignes[i].n, raison: r });
@@ -269,19 +322,7 @@ export function texteBinaire(texte) {
   return suspects * 10 > n;
 }
 
-const BOM = [0xef, 0xbb, 0xbf];
-// The bytes of a chosen file as text: UTF-8 when they are valid UTF-8, else Windows-1252, in which
-// spreadsheets and banks' sites on Windows save accents. Every byte is a character of
-// Windows-1252, so it is tried last. A byte-order mark goes.
-export function decoderFichier(octets) {
-  const o = new Uint8Array(octets);
-  try {
-    return { texte: new TextDecoder('utf-8', { fatal: true }).decode(o), encodage: 'utf-8' };
-  } catch {
-    const corps = BOM.every((x, i) => o[i] === x) ? o.subarray(BOM.length) : o;
-    return { texte: new TextDecoder('windows-1252').decode(corps), encodage: 'windows-1252' };
-  }
-}
+export { decoderFichier, LU_EN_1252 };
 
 // Which lines were not read and why, the first ones by their number in the file.
 function nonReconnues({ invalides, rejets }) {
@@ -297,16 +338,25 @@ const notes = (lu) => [nonReconnues(lu), lu.encodage === 'windows-1252' ? LU_EN_
 export const messageImport = (lu) =>
   `${lu.add.length} importée(s) · ${lu.doublons} doublon(s) évité(s) · ${lu.ambigus} à vérifier · ${lu.invalides} invalide(s).${notes(lu)}`;
 
-// Adds to account `b` the new lines of a statement text, read from a file in `encodage`;
-// nothing is posted.
-export function importerReleve(b, texte, encodage = 'utf-8') {
+// The layout an account keeps: only what says where the columns are and how dates are written.
+const aGarder = ({ roles, entete, ordre }) => ({ roles: [...roles], entete: entete ? [...entete] : null, ordre });
+
+// Adds to account `b` the new lines of a statement text, read from a file in `encodage`, with
+// the layout the user confirmed, which the account then keeps for its next statements (`garde`
+// says whether it changed); nothing is posted.
+export function importerReleve(b, texte, encodage = 'utf-8', disposition) {
   exige(!texteBinaire(texte), FICHIER_BINAIRE);
   const d = D();
-  const lu = { ...lireReleve(texte, b.id, d.releves ?? []), encodage };
+  const lu = { ...lireReleve(texte, b.id, d.releves ?? [], disposition), encodage, garde: false };
   exige(lu.add.length || lu.doublons || lu.ambigus, AUCUNE_LIGNE + notes(lu));
   if (lu.add.length) {
     d.releves = (d.releves ?? []).concat(lu.add);
     trace('Import relevé', `${b.nom} · ${lu.add.length} ligne(s)`);
+  }
+  const compte = recordDe(d.banques ?? [], b);
+  if (compte && disposition && JSON.stringify(aGarder(disposition)) !== JSON.stringify(compte.disposition)) {
+    compte.disposition = aGarder(disposition);
+    lu.garde = true;
   }
   return lu;
 }

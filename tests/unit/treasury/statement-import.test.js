@@ -1,12 +1,14 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { D, SOC, save } from '../../../page/frame/state.js';
+import { S, D, SOC, save, texteMemoire, remplacerEtat, alerte } from '../../../page/frame/state.js';
+import { lireSauvegarde } from '../../../page/frame/backup.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { rapprochement } from '../../../page/treasury/reconciliation.js';
 import {
   lireReleve, importerReleve, texteBinaire, messageImport, decoderFichier,
   TROP_VOLUMINEUX, ENTETE_INCONNUE, colonneInconnue, contradictoire, AUCUNE_LIGNE, LU_EN_1252, FICHIER_BINAIRE,
+  dispositionProposee, DISPOSITION_INCOMPLETE,
 } from '../../../page/treasury/statement-import.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { refuse } from '../helpers/books.js';
@@ -262,5 +264,81 @@ describe('importing', () => {
     // A text saved in another encoding has replacement marks in its accents only: it is read.
     assert.equal(texteBinaire('2026-03-05;Pr\uFFFDl\uFFFDvement \uFFFDch\uFFFDance;-10\n2026-03-06;Frais;-5'), false);
     assert.equal(importerReleve(banque(), '2026-03-05;Pr\uFFFDl\uFFFDvement;-10').add.length, 1);
+  });
+});
+
+describe("a bank's layout", () => {
+  const disposition = (roles, ordre = 'JJ/MM/AAAA', entete = roles.map(() => 'x')) => ({ roles, ordre, entete });
+
+  test('the columns and the order of dates the user chose say how each line is read', () => {
+    const perso = 'Jour;Opération;Somme;Réf.\n';
+    const cases = [
+      ['names the reader does not know', `${perso}03/05/2026;CB;-12,50;R1\n12/31/2026;VIR;100;R2\n31/12/2026;X;1;R3`,
+        disposition(['date', 'lib', 'm', 'id'], 'MM/JJ/AAAA'), { ...une([['2026-03-05', 'CB', -12.5, 'R1'], ['2026-12-31', 'VIR', 100, 'R2']]), invalides: 1 }],
+      ['the year first, with a dash or a slash', '2026/03/05;CB;-1\n2026-03-06;CB;-2\n05/03/2026;CB;-3',
+        disposition(['date', 'lib', 'm'], 'AAAA-MM-JJ', null), { ...une([['2026-03-05', 'CB', -1], ['2026-03-06', 'CB', -2]]), invalides: 1 }],
+      ['day first still reads a date written year first', 'x;y;z\n2026-03-06;CB;-2\n05/03/2026;CB;-3', disposition(['date', 'lib', 'm']),
+        une([['2026-03-06', 'CB', -2], ['2026-03-05', 'CB', -3]])],
+      ['a column left out, debit and credit, the value date', 'Solde;Crédit;Débit;Valeur;Libellé\n9;;45;06/03/2026;CB\n9;10;;07/03/2026;VIR',
+        disposition(['', 'credit', 'debit', 'valeur', 'lib']), une([['2026-03-06', 'CB', -45], ['2026-03-07', 'VIR', 10]])],
+      ['a comma-separated file', 'Date,Libellé,Montant\n05/03/2026,CB,"-12,50"', disposition(['date', 'lib', 'm']), une([['2026-03-05', 'CB', -12.5]])],
+    ];
+    for (const [cas, texte, d, attendu] of cases) {
+      const { add, doublons, invalides, ambigus } = lireReleve(texte, 'b1', [], d);
+      assert.deepEqual({ add: add.map((l) => [l.date, l.lib, l.m, ...(l.bankId === undefined ? [] : [l.bankId])]), doublons, invalides, ambigus }, attendu, cas);
+    }
+    for (const roles of [['date', 'lib'], ['date', 'lib', 'm', 'm'], ['lib', 'm'], ['date', 'lib', 'debit'], ['date', 'lib', 'm', 'credit']]) {
+      assert.throws(() => lireReleve('2026-03-05;X;1;2', 'b1', [], disposition(roles)), { message: DISPOSITION_INCOMPLETE }, roles.join());
+    }
+  });
+
+  test("the layout proposed: the account's own when the header is the same, else what the header names", () => {
+    const gardee = { roles: ['', 'date', 'lib', 'm'], entete: ['compte', 'jour', 'operation', 'somme'], ordre: 'MM/JJ/AAAA' };
+    const propose = (texte, g) => {
+      const { roles, entete, ordre, gardee: reprise = false } = dispositionProposee(texte, g);
+      return [roles, entete, ordre, reprise];
+    };
+    const cases = [
+      ['a header it knows', 'Date;Libellé;Montant;Solde\n', undefined, [['date', 'lib', 'm', ''], ['date', 'libelle', 'montant', 'solde'], 'JJ/MM/AAAA', false]],
+      ["the account's own header", '\uFEFF\r\nCompte; Jour ;Opération;Somme\n', gardee, [gardee.roles, gardee.entete, 'MM/JJ/AAAA', true]],
+      ['another header', 'Jour;Opération;Somme\n', gardee, [['', '', ''], ['jour', 'operation', 'somme'], 'JJ/MM/AAAA', false]],
+      ['no header: date, label, amount', '05/03/2026;CB;-1;R1', undefined, [['date', 'lib', 'm', ''], null, 'JJ/MM/AAAA', false]],
+      ['no header, as the account keeps it', '05/03/2026;CB;-1', { ...gardee, roles: ['date', 'lib', 'm'], entete: null },
+        [['date', 'lib', 'm'], null, 'MM/JJ/AAAA', true]],
+    ];
+    for (const [cas, texte, g, attendu] of cases) assert.deepEqual(propose(texte, g), attendu, cas);
+  });
+
+  test("the layout is kept on the account, through a backup and its restore; the bank's files import as before", () => {
+    societe();
+    const fixtures = ['releve-banque.csv', 'releve-debit-credit-1252.csv'].map((f) => decoderFichier(readFileSync(new URL(`../../fixtures/${f}`, import.meta.url))));
+    const attendus = fixtures.map(({ texte }) => lu(texte));
+    // Each file to its own account: the second holds a line of the first, without identifier.
+    const compte = (i) => D().banques[i];
+    fixtures.forEach(({ texte, encodage }, i) => {
+      const d = dispositionProposee(texte, compte(i).disposition);
+      const r = toutOuRien(() => importerReleve(compte(i), texte, encodage, d));
+      save();
+      assert.deepEqual([r.add.map((l) => [l.date, l.lib, l.m, ...(l.bankId === undefined ? [] : [l.bankId])]), r.invalides, r.garde],
+        [attendus[i].add, attendus[i].invalides, true], `fixture ${i}`);
+    });
+    assert.deepEqual(D().banques.map((b) => b.disposition), [
+      { roles: ['date', 'lib', 'm', 'id'], entete: ['date', 'libelle', 'montant', 'reference bancaire'], ordre: 'JJ/MM/AAAA' },
+      { roles: ['date', 'valeur', 'lib', 'debit', 'credit'], entete: ['date operation', 'date valeur', 'libelle', 'debit', 'credit'], ordre: 'JJ/MM/AAAA' }]);
+    const d = dispositionProposee(fixtures[1].texte, compte(1).disposition);
+    assert.equal(d.gardee, true);
+    assert.equal(importerReleve(compte(1), fixtures[1].texte, 'windows-1252', d).garde, false, 'kept already');
+
+    remplacerEtat(lireSauvegarde(texteMemoire()));
+    assert.deepEqual(D().banques[1].disposition.roles, ['date', 'valeur', 'lib', 'debit', 'credit']);
+    // A layout that no import could use is forgotten on load, and said so.
+    const etat = JSON.parse(texteMemoire());
+    const [b1, b2] = etat.data[etat.cur].banques;
+    b1.disposition = { roles: ['date', 'lib'], entete: null, ordre: 'JJ/MM/AAAA' };
+    b2.disposition = { roles: ['date', 'lib', 'm'], entete: ['a'], ordre: 'JJ/MM/AAAA' };
+    remplacerEtat(etat);
+    assert.deepEqual(D().banques.map((b) => 'disposition' in b), [false, false]);
+    assert.match(JSON.stringify(alerte), /dispositions de relevé illisibles oubliées/);
+    assert.equal(S.data[S.cur].releves.length, 12);
   });
 });
