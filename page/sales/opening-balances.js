@@ -172,6 +172,15 @@ function numerosPris(y) {
   return pris;
 }
 
+// A brought-forward invoice that a payment refers to is still typed as it was posted.
+function verifierReglees(y, o) {
+  const voulus = new Map(o.factures.filter((f) => f.doc).map((f) => [f.doc, f]));
+  for (const doc of reportesDe(y)) {
+    const f = voulus.get(doc.id);
+    if (regle(doc)) exige(f && inchangee(doc, f, y), dejaReglee(doc.num));
+  }
+}
+
 export function verifierOuverture(y) {
   exige(!ouvertureParCloture(y), CLOTURE_FAITE(y));
   dateOuverte(debutAnnee(y));
@@ -185,6 +194,7 @@ export function verifierOuverture(y) {
   }
   const numeros = numerosPris(y);
   for (const f of o.factures) verifierFacture(f, y, numeros);
+  verifierReglees(y, o);
   const { ecart } = totauxOuverture(y);
   exige(cents(ecart) === 0, desequilibre(ecart));
 }
@@ -209,13 +219,10 @@ const inchangee = (doc, f, y) => {
 };
 
 // The brought-forward documents made again from the invoices typed: a paid one stays as it is
-// (only its due date follows), the others are rewritten in place or removed, and new ones made.
+// (only its due date follows, verifierReglees having checked the rest), the others are rewritten
+// in place or removed, and new ones made.
 function reporter(y, o) {
-  const voulus = new Map(o.factures.filter((f) => f.doc).map((f) => [f.doc, f]));
-  for (const doc of reportesDe(y)) {
-    const f = voulus.get(doc.id);
-    if (regle(doc)) exige(f && inchangee(doc, f, y), dejaReglee(doc.num));
-  }
+  const voulus = new Set(o.factures.map((f) => f.doc).filter(Boolean));
   D().docs = D().docs.filter((d) => num(d.reporte) !== Number(y) || voulus.has(d.id));
   for (const f of o.factures) {
     const doc = D().docs.find((d) => d.id === f.doc && num(d.reporte) === Number(y));
