@@ -267,7 +267,6 @@ function ouvrirSociete() {
 }
 
 export function route() {
-  ouvrirSociete();
   const cle = location.hash.slice(1);
   // Only the page's own views: a key such as "toString" names nothing here.
   cur = Object.hasOwn(V, cle) ? cle : 'tableau';
@@ -276,6 +275,7 @@ export function route() {
     shell();
     construit = true;
   }
+  ouvrirSociete();
   menu();
   ouvrirMenu(false);
   $('#menuBtn').dataset.a = act(() => ouvrirMenu(!document.body.classList.contains('menu-ouvert')));
