@@ -1,6 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { D, SOC, save } from '../../../page/frame/state.js';
+import { KEY, S, D, SOC, save, load, useStorage, alerte } from '../../../page/frame/state.js';
+import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
 import { travauxOuverture } from '../../../page/frame/company-open.js';
 import { nouveauDoc } from '../../../page/sales/lifecycle.js';
 import { totaux } from '../../../page/sales/documents.js';
@@ -104,4 +105,18 @@ test('only a client invoice with its client and lines becomes a model, on a cale
   const m = creerModele(facture, mensuel);
   assert.deepEqual([m.tiers, m.lignes, m.derniere, m.pause], ['c1', facture.lignes, '', false]);
   assert.notEqual(m.lignes[0], facture.lignes[0], 'the model keeps lines of its own');
+});
+
+test('models and opening balances stored in a wrong shape are put in shape at a start, and their readers answer', () => {
+  startEmpty();
+  SOC().exercice = 2026;
+  D().recurrentes = [{ id: 'm1', tiers: 5, frequence: 'mensuelle', debut: '2026-01-10', lignes: 'x', remise: '10,5', pause: 'oui' }, 'rien'];
+  D().ouvertures = { 2026: { comptes: [{ c: 5141, d: '1 000,50' }], factures: 'aucune' }, 2025: 'illisible' };
+  useStorage(memoryStorage({ [KEY]: JSON.stringify(S) }));
+  load();
+  const [m] = modelesRecurrents();
+  assert.deepEqual([modelesRecurrents().length, m.tiers, m.lignes, m.remise, m.pause, m.derniere], [1, '5', [], 10.5, false, '']);
+  assert.deepEqual(D().ouvertures, { 2025: { comptes: [], factures: [] }, 2026: { comptes: [{ c: '5141', d: 1000.5, cr: 0 }], factures: [] } });
+  assert.deepEqual(preparerRecurrentes('2026-03-01').preparees, [], 'a model whose client is gone prepares nothing');
+  assert.ok(alerte.notes.length);
 });
