@@ -26,6 +26,8 @@ import './sales/document-lists-view.js';
 import './sales/document-editor-view.js';
 import './sales/crm-view.js';
 import './sales/reminders-view.js';
+import './sales/opening-balances-view.js';
+import './sales/recurring-view.js';
 import './payroll/employees-view.js';
 import './payroll/payslips-view.js';
 import './payroll/leave-view.js';

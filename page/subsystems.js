@@ -13,6 +13,7 @@ import './payroll/dataset.js';
 import './assets/dataset.js';
 import './tax/dataset.js';
 import './sales/controls.js';
+import './sales/recurring.js';
 import './assets/assets.js';
 import './stock/valuation.js';
 import './tax/vat.js';

@@ -50,13 +50,17 @@ export function origines() {
 function seaux(manuels) {
   const docDe = origines();
   const parCle = new Map();
+  // An invoice brought forward by the opening balances has no entry of its own: the line of the
+  // opening entry that names it is its line, which its payments settle.
+  const reportes = new Set((D().docs ?? []).filter((d) => d?.reporte).map((d) => d.id));
   for (const e of D().ecr) {
-    if (!journalLettrable(e.j) || !e.piece) continue;
-    const origine = docDe.get(e.src);
+    if (!e.piece) continue;
+    const lettrable = journalLettrable(e.j);
+    const origine = lettrable ? docDe.get(e.src) : undefined;
     e.lignes.forEach((l, li) => {
       const doc = l.docId || origine;
       const k = cleLigne(e.id, li);
-      if (!doc || !compteDeTiers(l.c) || manuels.has(k)) return;
+      if (!doc || !compteDeTiers(l.c) || manuels.has(k) || (!lettrable && !(e.j === 'AN' && reportes.has(l.docId)))) return;
       const cle = `${l.c}|${doc}`;
       let s = parCle.get(cle);
       if (!s) parCle.set(cle, (s = { cles: [], ecart: 0 }));

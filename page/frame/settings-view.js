@@ -6,6 +6,7 @@ import { S, D, SOC, save } from './state.js';
 import { exige } from './actions.js';
 import { act, ask, fld, readF, toast, lancer } from './toolkit.js';
 import { V, head, route, go } from './shell.js';
+import { placerParRang } from './ranks.js';
 import {
   FORMES, REGIMES, PERIODICITES, LOGO_TYPES, EXERCICE_INVALIDE, logoValide, verifierChamps, verifierLogo,
   enregistrerSociete, supprimerSociete,
@@ -89,8 +90,16 @@ function sections() {
     + `<p class="muted">${esc(noms.length ? noms.join(' · ') : 'Aucune')} · gérez-les dans Comptabilité analytique.</p></div>`;
 }
 
+// The views the subsystems keep about the company itself (its opening balances, say), each
+// registered by rank with a card of its own: { titre, texte, bouton, vue }.
+const LIENS = [];
+export const lienSociete = (rang, lien) => placerParRang(LIENS, rang, lien);
+
+const liens = () => LIENS.map((l) => `<div class="card"><h3>${esc(l.titre)}</h3><p class="muted">${esc(l.texte)}</p>`
+  + `<div class="bar"><button type="button" data-a="${act(() => go(l.vue))}">${esc(l.bouton)}</button></div></div>`).join('');
+
 V.societe = {
   t: 'Fiche société',
-  r: () => head('Fiche société', 'Ces informations figurent sur vos factures, bulletins et états.') + formulaire(SOC()) + sections(),
+  r: () => head('Fiche société', 'Ces informations figurent sur vos factures, bulletins et états.') + formulaire(SOC()) + sections() + liens(),
   menu: ['Réglages', 1],
 };

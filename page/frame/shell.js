@@ -3,11 +3,11 @@
 import { esc, $, today } from './values.js';
 import {
   S, SOC, load, save, saveWarn, repartirDeZero, societeVide, alerte, reprendre, oublierAlerte, texteStocke, VERSION_RECENTE,
-  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME,
+  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME, peutEcrire,
 } from './state.js';
 import { exige } from './actions.js';
 import {
-  act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin, fermerDialogues,
+  act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin, fermerDialogues, toast,
 } from './toolkit.js';
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
@@ -15,6 +15,7 @@ import { exporterSauvegarde } from './backup.js';
 import { recherche } from './search.js';
 import { dessinerVue, focusVue } from './redraw.js';
 import { placerParRang } from './ranks.js';
+import { travauxOuverture } from './company-open.js';
 
 // Views by route key, each registered by its own module: { t: title, r: draw(arg) → markup,
 // menu: [group, rank], its place in the side menu (a view without one is reached from other
@@ -250,6 +251,21 @@ function enTetesImpression(vue) {
   if ($('#impression').textContent !== css) $('#impression').textContent = css;
 }
 
+// The company shown, as last opened: a state read again (a start, a restore, another tab's data)
+// or another company chosen opens it anew. The subsystems' work on opening runs once per
+// opening, as one action, before the view shows what it did.
+let ouverte = null;
+function ouvrirSociete() {
+  if ((ouverte?.etat === S && ouverte.id === S.cur) || !peutEcrire()) return;
+  ouverte = { etat: S, id: S.cur };
+  lancer(() => {
+    const message = travauxOuverture();
+    if (!message) return;
+    save();
+    toast(message);
+  });
+}
+
 export function route() {
   const cle = location.hash.slice(1);
   // Only the page's own views: a key such as "toString" names nothing here.
@@ -259,6 +275,7 @@ export function route() {
     shell();
     construit = true;
   }
+  ouvrirSociete();
   menu();
   ouvrirMenu(false);
   $('#menuBtn').dataset.a = act(() => ouvrirMenu(!document.body.classList.contains('menu-ouvert')));

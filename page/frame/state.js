@@ -441,6 +441,10 @@ export function exigeLaMain() {
   if (horsMain) throw new Error(REFUS_ONGLET[horsMain]);
 }
 
+// Whether a save now could store what this tab changes: work that no user asked for is left to
+// a tab that can.
+export const peutEcrire = () => !horsMain && !lectureSeule && !proteger;
+
 export function save(silent) {
   if (horsMain) {
     if (silent) return;

@@ -9,6 +9,7 @@ import { tiersOf } from '../sales/documents.js';
 import { creer } from '../sales/document-lists-view.js';
 import { tableauDeBord } from './dashboard.js';
 import { montantOpp } from '../sales/crm.js';
+import { invitationOuverture } from '../sales/opening-balances-view.js';
 
 const bouton = (l, fn, cls = '') => `<button type="button"${cls ? ` class="${cls}"` : ''} data-a="${act(fn)}">${esc(l)}</button>`;
 const carte = (titre, contenu) => `<div class="card"><h3>${esc(titre)}</h3>${contenu}</div>`;
@@ -87,7 +88,7 @@ function vueTableau() {
   const t = tableauDeBord();
   return head(SOC()?.nom ?? '', esc(`Exercice ${t.y} · situation au ${dfr(t.jour)}`),
     bouton('Nouvelle facture', () => creer('facture'), 'p') + bouton('Nouveau devis', () => creer('devis')) + bouton('Saisir un achat', () => creer('factf')))
-    + raccourcis(t.anomalies) + chiffres(t)
+    + raccourcis(t.anomalies) + invitationOuverture() + chiffres(t)
     + '<div class="grid2">' + graphique(t.mois) + clients(t.y, t.clients) + retards(t.retards)
     + aPayer(t.bientot) + stock(t.stock) + affaires(t.opps) + '</div>';
 }

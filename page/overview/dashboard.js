@@ -8,15 +8,17 @@ import { origine, resultat } from '../accounting/ledgers.js';
 import { tvaPeriode } from '../tax/vat.js';
 import { anomalies } from '../accounting/controls.js';
 import { estStocke } from '../stock/articles.js';
-import { totaux, resteDoc, signe } from '../sales/documents.js';
+import { totaux, resteDoc, signe, estReporte } from '../sales/documents.js';
 import { oppOuvertes } from '../sales/crm.js';
 
 const LISTE = 6;
 const CLIENTS = 5;
 
 // The validated invoices and credit notes of clients dated from `depuis`, each with its signed
-// amount before tax: ten years of sales need not be added up for a year and twelve months.
-const ventes = (docs, depuis) => docs.filter((d) => (d.type === 'facture' || d.type === 'avoir') && d.etat === 'Validé' && String(d.date) >= depuis)
+// amount before tax: ten years of sales need not be added up for a year and twelve months. An
+// invoice brought forward was sold before the books started here.
+const ventes = (docs, depuis) => docs.filter((d) => (d.type === 'facture' || d.type === 'avoir') && d.etat === 'Validé' && String(d.date) >= depuis
+  && !estReporte(d))
   .map((d) => ({ d, m: signe(d) * totaux(d).ht }));
 
 const ouvertes = (docs, type) => docs.filter((d) => d.type === type && d.etat === 'Validé')

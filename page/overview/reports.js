@@ -3,14 +3,15 @@
 
 import { r2, cents, num, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
-import { ligneHT, totaux, signe, art, compteLigne } from '../sales/documents.js';
+import { ligneHT, totaux, signe, art, compteLigne, estReporte } from '../sales/documents.js';
 import { calcCPC } from '../accounting/statements.js';
 
 const CLASSEMENT = 10;
 
-// Validated documents of the types given, dated in the year.
+// Validated documents of the types given, dated in the year; those brought forward by the
+// opening balances were sold or bought before the books started here.
 const pieces = (types, y) => (Array.isArray(D().docs) ? D().docs : [])
-  .filter((d) => types.includes(d.type) && d.etat === 'Validé' && String(d.date).startsWith(`${y}-`));
+  .filter((d) => types.includes(d.type) && d.etat === 'Validé' && String(d.date).startsWith(`${y}-`) && !estReporte(d));
 
 // Each line's amount before VAT, after the document's discount, with the sign of its document
 // (credit notes count against), added under the key `cle` gives it.

@@ -5,7 +5,8 @@
 import { cents, dh, num } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { anomalie } from '../accounting/controls.js';
-import { typeDe, totaux, payeDoc } from './documents.js';
+import { typeDe, totaux, payeDoc, estReporte } from './documents.js';
+import { srcOuverture } from './opening-balances.js';
 
 const debits = (e) => e.lignes.reduce((s, l) => s + cents(l.d), 0);
 
@@ -22,11 +23,21 @@ const paiementsHorsExercice = (d, sansExercice) => (Array.isArray(d.paie) ? d.pa
   .filter(Boolean)
   .map((detail) => ({ piece: d.num, detail }));
 
+// An invoice brought forward is in the books by its line of the opening entry, which names it.
+function ecartReporte(d, entrees, ttc) {
+  const l = entrees.get(srcOuverture(d.reporte))?.lignes.find((x) => x.docId === d.id);
+  if (!l) return 'Facture reportée sans ligne d’ouverture';
+  return cents(l.d) + cents(l.cr) === cents(ttc) ? null : 'Total différent de la pièce comptable';
+}
+
 function ecartsDoc(d, entrees) {
   const out = [];
   const e = entrees.get(`doc:${d.id}`);
   const ttc = totaux(d).ttc;
-  if (!e) out.push('Facture validée sans écriture');
+  if (estReporte(d)) {
+    const ecart = ecartReporte(d, entrees, ttc);
+    if (ecart) out.push(ecart);
+  } else if (!e) out.push('Facture validée sans écriture');
   else if (debits(e) !== cents(ttc)) out.push('Total différent de la pièce comptable');
   if (cents(ttc - payeDoc(d)) < 0) out.push('Règlement excédentaire');
   for (const p of Array.isArray(d.paie) ? d.paie : []) {

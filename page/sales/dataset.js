@@ -1,7 +1,8 @@
-// What sales and purchases keep in each company's dataset: third parties, documents, opportunities.
+// What sales and purchases keep in each company's dataset: third parties, documents, opportunities,
+// the opening balances being typed, and the models of recurring invoices.
 
 import { dataset } from '../frame/state.js';
-import { liste, listeAvecIds, texte, textes, nombre, drapeau } from '../frame/shape.js';
+import { estMap, liste, listeAvecIds, texte, textes, nombre, drapeau, table } from '../frame/shape.js';
 import { numSaisi } from '../frame/values.js';
 
 dataset('tiers', {
@@ -32,7 +33,8 @@ dataset('docs', {
   neuf: () => [],
   forme: listeAvecIds('documents', (d, n) => {
     textes(d, ['type', 'num', 'date', 'tiers', 'etat', 'notes', 'sec', 'ref'], n);
-    ['ech', 'orig', 'motifTVA', 'modePrevu', 'refPaiement'].forEach((k) => texte(d, k, n));
+    ['ech', 'orig', 'motifTVA', 'modePrevu', 'refPaiement', 'modele'].forEach((k) => texte(d, k, n));
+    if (d.reporte !== undefined) nombre(d, 'reporte', n);
     d.lignes = lignesDoc(d.lignes, n);
     d.paie = paiements(d.paie, n);
     drapeau(d, 'noStock', n);
@@ -47,3 +49,38 @@ dataset('opp', {
     ['montant', 'proba'].forEach((k) => nombre(o, k, n));
   }),
 });
+
+// The opening balances as typed, by fiscal year: the accounts' balances and the open invoices,
+// each invoice with the document it became once posted.
+const soldeCompte = (l, n) => {
+  texte(l, 'c', n, '');
+  ['d', 'cr'].forEach((k) => nombre(l, k, n));
+};
+const factureOuverte = (f, n) => {
+  textes(f, ['id', 'cote', 'tiers', 'num', 'date', 'ech', 'doc'], n);
+  nombre(f, 'm', n);
+};
+const soldesDeLAnnee = (o, n) => {
+  o.comptes = liste('soldes d’ouverture', soldeCompte)(o.comptes, n);
+  o.factures = listeAvecIds('factures ouvertes reprises', factureOuverte)(o.factures, n);
+};
+dataset('ouvertures', {
+  forme: (v, n) => {
+    const t = table('soldes d’ouverture')(v, n);
+    for (const y of Object.keys(t ?? {})) {
+      if (!estMap(t[y])) t[y] = {};
+      soldesDeLAnnee(t[y], n);
+    }
+    return t;
+  },
+});
+
+// The models of recurring sales invoices: what each invoice repeats, how often, and the last
+// period it was prepared for.
+const modeleRecurrent = listeAvecIds('factures récurrentes', (m, n) => {
+  textes(m, ['tiers', 'frequence', 'debut', 'fin', 'derniere', 'notes', 'sec', 'modePrevu', 'source'], n);
+  nombre(m, 'remise', n);
+  drapeau(m, 'pause', n);
+  m.lignes = lignesDoc(m.lignes, n);
+});
+dataset('recurrentes', { forme: (v, n) => (v === undefined ? undefined : modeleRecurrent(v, n)) });

@@ -10,7 +10,7 @@ import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import {
-  DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art, compteLigne,
+  DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art, compteLigne, estReporte,
 } from './documents.js';
 import {
   estVerrouille, modifierDoc, ajouterLigne, supprimerLigne, modifierLigne, choisirArticle, transformer, supprimerDoc, valider,
@@ -25,6 +25,7 @@ import { tauxProposes } from '../stock/articles-view.js';
 import { docHTML } from './document-print.js';
 import { CLIENT, FOURNISSEUR } from './tiers.js';
 import { optsSec } from '../accounting/analytics-view.js';
+import { boutonRecurrence } from './recurring-view.js';
 
 // A number typed in a field, refused unless it reads as a whole; the field refused is marked,
 // and the focus goes back to it.
@@ -210,6 +211,8 @@ function suite(d, T) {
     + (origine ? `<p>Issu de : ${lien(origine)}</p>` : '')
     + (lies.length ? `<p>Documents liés : ${lies.map(lien).join(', ')}</p>` : '')
     + (d.noStock ? '<p class="muted">Le stock a déjà été mouvementé par le document d\'origine.</p>' : '')
+    + (estReporte(d) ? '<p class="muted">Facture reportée des soldes d’ouverture : son reste dû est dans l’écriture d’ouverture ; '
+      + 'elle ne compte ni dans le chiffre d’affaires ni dans la TVA de l’exercice.</p>' : '')
     + '</div>';
 }
 
@@ -228,6 +231,7 @@ function boutonsTete(d, T, verrou) {
   });
   return `<button type="button" data-a="${act(() => history.back())}">Retour</button>`
     + `<button type="button" data-a="${act(() => imprimer(docHTML(documentDe(d))))}">Aperçu et impression</button>`
+    + boutonRecurrence(d)
     + (verrou ? '' : `<button type="button" class="p" data-a="${validation}">${T.compta || T.stock ? 'Valider' : 'Enregistrer comme validé'}</button>`)
     + (T.compta && d.etat === 'Validé' && resteDoc(d) > 0.005
       ? `<button type="button" class="p" data-a="${act(() => reglement(documentDe(d)))}">${T.s === 'V' ? 'Encaisser' : 'Payer'}</button>` : '')

@@ -26,6 +26,9 @@ export const DT = {
 // The type of a document, or nothing for a type this release does not know.
 export const typeDe = (d) => (Object.hasOwn(DT, d?.type) ? DT[d.type] : null);
 export const signe = (d) => typeDe(d)?.sign ?? 1;
+// An invoice brought forward by the opening balances: its amount was sold or bought, and its VAT
+// declared, before the books started here; only what is still due on it lives here.
+export const estReporte = (d) => Boolean(d?.reporte);
 
 export const ligneHT = (l) => r2(num(l.q) * num(l.pu) * (1 - num(l.rem) / 100));
 

@@ -5,7 +5,7 @@ import { r2, num, uid, ordreTexte } from '../frame/values.js';
 import { D, SOC, exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { DT, typeDe, signe, totaux, resteDoc } from './documents.js';
+import { DT, typeDe, signe, totaux, resteDoc, estReporte } from './documents.js';
 import { opportunites } from './crm.js';
 
 export const CLIENT = 'Client';
@@ -74,7 +74,7 @@ export function soldes() {
     if (!typeDe(d)?.compta || d.etat !== 'Validé') continue;
     const s = par.get(d.tiers) ?? { solde: 0, ca: 0 };
     s.solde += resteDoc(d) * signe(d);
-    if (String(d.date).startsWith(y)) s.ca += totaux(d).ht * signe(d);
+    if (String(d.date).startsWith(y) && !estReporte(d)) s.ca += totaux(d).ht * signe(d);
     par.set(d.tiers, s);
   }
   return (id) => {

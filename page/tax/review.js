@@ -3,7 +3,7 @@
 
 import { r2, cents, num, dh, dfr } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
-import { typeDe, totaux, compteLigne } from '../sales/documents.js';
+import { typeDe, totaux, compteLigne, estReporte } from '../sales/documents.js';
 import { notesDeFrais, nomSalarie, categorieDeductible, tvaDeduite, BROUILLON } from '../assets/expenses.js';
 import { actifs } from '../payroll/payslips.js';
 import { confirme, reductionFamiliale } from '../payroll/payroll.js';
@@ -93,7 +93,8 @@ function pointsDocuments(y, soc) {
   for (const d of D().docs ?? []) {
     if (!typeDe(d)?.compta || d.etat !== 'Validé') continue;
     especes(d, y, jours, mois);
-    if (!String(d.date ?? '').startsWith(`${y}-`)) continue;
+    // Only its cash payments: an invoice brought forward was issued before the books started here.
+    if (!String(d.date ?? '').startsWith(`${y}-`) || estReporte(d)) continue;
     for (const [cond, part, detail] of reglesDoc(d, tiers.get(d.tiers), soc)) if (cond) points.push({ part, piece: String(d.num ?? ''), detail });
   }
   const audela = (cumuls, plafond) => [...cumuls.values()].filter((x) => cents(x.total) > plafond).map((x) => ({

@@ -8,7 +8,7 @@ import { exige } from '../frame/actions.js';
 import { estMap } from '../frame/shape.js';
 import { post, unpost, dateOuverte } from '../accounting/posting.js';
 import { pointCloture } from '../accounting/closing-points.js';
-import { typeDe, signe, totaux, tvaAchat } from '../sales/documents.js';
+import { typeDe, signe, totaux, tvaAchat, estReporte } from '../sales/documents.js';
 import { tvaDeduite } from '../assets/expenses.js';
 
 const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
@@ -48,7 +48,8 @@ export function tvaPeriode(du, au) {
   const lignes = [];
   for (const d of D().docs ?? []) {
     const T = typeDe(d);
-    if (!T?.compta || d.etat !== 'Validé') continue;
+    // The VAT of an invoice brought forward was declared before the books started here.
+    if (!T?.compta || d.etat !== 'Validé' || estReporte(d)) continue;
     const vente = T.s === 'V';
     const ratio = part(d, vente, enc, du, au);
     if (!ratio) continue;

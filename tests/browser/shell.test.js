@@ -27,7 +27,7 @@ test('an empty or unknown address opens the dashboard and keeps the address as i
 // The menu's groups and route keys, in menu order; a key shows only once its view is part of the page.
 const NAV = [
   ['Pilotage', 'tableau rapports'],
-  ['Ventes', 'devis commandes livraisons factures avoirs clients crm relances'],
+  ['Ventes', 'devis commandes livraisons factures recurrentes avoirs clients crm relances'],
   ['Achats', 'cmdf receptions facturesf avoirsf fournisseurs'],
   ['Stock et production', 'articles mouvements inventaire production'],
   ['Comptabilité', 'ecritures grandlivre lettrer controles fiscal balance bilan cpc soldes tva analytique budget cloture plan'],
