@@ -29,13 +29,17 @@ const tr = (x) => `<tr class="${CLASSE[x.k]}">`;
 // On a phone the assets' cells are stacked under their column's name: the item's has none.
 const libelle = (x, pile = false) => `<td${pile ? ' data-l=""' : ''}>${esc(x.l)}</td>`;
 
+// With the previous year beside it, a statement's cells are stacked under their column's name
+// on a phone, as the assets' always are.
 function tableCPC(cpc, cpcp) {
+  const pile = Boolean(cpcp);
   const lignes = lignesCPC(cpc, cpcp).map((x) => {
     const rouge = x.k === 'res';
-    return `${tr(x)}${libelle(x)}${montant(x.v, '', rouge && x.v < 0)}${cpcp ? montant(x.p, '', rouge && x.p < 0) : ''}</tr>`;
+    return `${tr(x)}${libelle(x, pile)}${montant(x.v, pile ? 'Exercice' : '', rouge && x.v < 0)}`
+      + `${pile ? montant(x.p, PRECEDENT, rouge && x.p < 0) : ''}</tr>`;
   });
-  const entete = cpcp ? `<tr><th></th><th class="n">Exercice</th><th class="n">${PRECEDENT}</th></tr>` : '';
-  return corpsTable(entete, lignes, { stack: false, cls: 'etat' });
+  const entete = pile ? `<tr><th></th><th class="n">Exercice</th><th class="n">${PRECEDENT}</th></tr>` : '';
+  return corpsTable(entete, lignes, { stack: pile, cls: 'etat' });
 }
 
 const colonnes = (precedent, cols) => (precedent ? [...cols, { l: PRECEDENT, k: 'p' }] : cols);
@@ -70,13 +74,15 @@ function tableActif(b, bp) {
 }
 
 function tablePassif(b, bp) {
-  const n = bp ? 3 : 2;
-  const entete = `<tr><th></th><th class="n">Exercice</th>${bp ? `<th class="n">${PRECEDENT}</th>` : ''}</tr>`;
-  const ligne = (x) => (x.v === undefined ? enTete(x, n) : `${tr(x)}${libelle(x)}${montant(x.v)}${bp ? montant(x.p) : ''}</tr>`);
+  const pile = Boolean(bp);
+  const n = pile ? 3 : 2;
+  const entete = `<tr><th></th><th class="n">Exercice</th>${pile ? `<th class="n">${PRECEDENT}</th>` : ''}</tr>`;
+  const valeurs = (x) => `${montant(x.v, pile ? 'Exercice' : '')}${pile ? montant(x.p, PRECEDENT) : ''}`;
+  const ligne = (x) => (x.v === undefined ? enTete(x, n) : `${tr(x)}${libelle(x, pile)}${valeurs(x)}</tr>`);
   const lignes = lignesBilan(b, bp, 'passif');
   const general = lignes.pop();
-  const pied = `<tfoot><tr><td>${esc(general.l)}</td>${montant(general.v)}${bp ? montant(general.p) : ''}</tr></tfoot>`;
-  return corpsTable(entete, lignes.map(ligne), { pied, stack: false, cls: 'etat' });
+  const pied = `<tfoot><tr>${libelle(general, pile)}${valeurs(general)}</tr></tfoot>`;
+  return corpsTable(entete, lignes.map(ligne), { pied, stack: pile, cls: 'etat' });
 }
 
 // Cards on screen; on paper, plain blocks on the white page.

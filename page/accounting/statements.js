@@ -331,10 +331,13 @@ export function exercicePrecedent(date) {
 // The same day one year before: the previous year's income statement covers the same months.
 export const unAnAvant = (date) => `${Number(String(date).slice(0, 4)) - 1}${String(date).slice(4)}`;
 
+// An item of 0 in every column, in both years, is left out; masses and rubrics always show.
+const nonNul = (x) => [x.p ?? 0, ...(typeof x.v === 'number' ? [x.v] : [x.v.brut, x.v.am])].some((m) => cents(m));
+
 // The rows of one side of the balance sheet as its table shows them, each with its kind
-// ('masse', 'rub', 'poste', 'sous' for the total of the equity, 'total' or 'general'), its label, its amount `v` (for
-// assets gross, depreciation and net) and, given the previous year's sheet, that year's amount
-// `p` (for assets the net).
+// ('masse', 'rub', 'poste', 'sous' for the total of the equity, 'total' or 'general'), its
+// label, its amount `v` (for assets gross, depreciation and net) and, given the previous year's
+// sheet, that year's amount `p` (for assets the net).
 export function lignesBilan(b, bp, cote) {
   const montant = cote === 'actif' ? (v) => v.net : (v) => v;
   const ligne = (k, l, v, vp) => ({ k, l, v, p: vp === undefined ? undefined : montant(vp) });
@@ -345,7 +348,7 @@ export function lignesBilan(b, bp, cote) {
       { k: 'masse', l: m.l },
       ...m.rubriques.flatMap((r, j) => {
         const rp = mp?.rubriques[j];
-        const postes = r.seul ? [] : r.items.map((x, n) => ligne('poste', x.l, x.v, rp?.items[n].v));
+        const postes = r.seul ? [] : r.items.map((x, n) => ligne('poste', x.l, x.v, rp?.items[n].v)).filter(nonNul);
         if (r.total) return [{ k: 'rub', l: r.l }, ...postes, ligne('sous', r.total, r.t, rp?.t)];
         return [...(r.l ? [ligne('rub', r.l, r.t, rp?.t)] : []), ...postes];
       }),
