@@ -258,11 +258,12 @@ PASSIFS.get(ORGANISMES_DEBITEURS[1]).inverse = ACTIFS.get(ORGANISMES_DEBITEURS[0
 const PREFIXES = [
   ...postesDe(ACTIF).flatMap((x) => [...x.p.map((p) => [p, x, 'brut']), ...x.am.map((p) => [p, x, 'am'])]),
   ...postesDe(PASSIF).flatMap((x) => x.p.map((p) => [p, x, 'passif'])),
-].sort((a, b) => b[0].length - a[0].length);
+];
 
 // Where an account's balance goes: its item, and the column; null when no item holds it.
 export function placeBilan(c, s) {
-  const trouve = PREFIXES.find(([p]) => c.startsWith(p));
+  let trouve = null;
+  for (const x of PREFIXES) if (c.startsWith(x[0]) && !(trouve && trouve[0].length >= x[0].length)) trouve = x;
   if (!trouve) return null;
   const [, x, role] = trouve;
   if (role === 'brut' && s < 0 && x.inverse) return { l: x.inverse.l, role: 'passif' };
