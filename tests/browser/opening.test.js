@@ -83,10 +83,11 @@ test('an opening entry keyed on 2 January is confirmed, keeps the balance sheet 
   await openView(page, 'Bilan');
   assert.equal(await main(page).locator('h1').textContent(), 'Bilan au 31/12/2027');
   const actif = await rowsOf(card(page, 'Actif'));
-  assert.deepEqual(actif.find((r) => r[0].startsWith('Banques')), ['Banques, trésorerie générale et chèques postaux', '10 500,00', '0,00', '10 500,00']);
-  assert.deepEqual(actif.find((r) => r[0] === 'Caisses'), ['Caisses', '100,00', '0,00', '100,00']);
-  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total actif', '10 600,00']]);
-  assert.deepEqual(await footOf(card(page, 'Passif')), [['Total passif', '10 600,00']]);
+  // Beside each figure, the closed year's: the bank held 10 600 on 31/12/2026, the cash box nothing.
+  assert.deepEqual(actif.find((r) => r[0].startsWith('Banques')), ['Banques, T.G. et C.P. débiteurs', '10 500,00', '0,00', '10 500,00', '10 600,00']);
+  assert.deepEqual(actif.find((r) => r[0].startsWith('Caisses')), ["Caisses, régies d'avances et accréditifs", '100,00', '0,00', '100,00', '0,00']);
+  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total général (I+II+III)', '10 600,00', '10 600,00']]);
+  assert.deepEqual(await footOf(card(page, 'Passif')), [['Total général (I+II+III)', '10 600,00', '10 600,00']]);
   assert.equal(await main(page).locator('.bar .tag').textContent(), 'Actif = Passif');
 
   await openView(page, 'Contrôles et historique');

@@ -7,9 +7,10 @@ import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, storedState, eventually } from './harness.js';
+import { launch, storedState, eventually, dialog } from './harness.js';
 import {
   YEAR, company, post, openBooks, companyOf, faults, button, subtitleOf, rowsOf, footOf, themeColour, colourOf, entryForm, formLines, labelField, printA4,
+  exportCsv,
 } from './books-helpers.js';
 import { openView, keyDate } from './steps.js';
 
@@ -47,16 +48,16 @@ test('books keyed in the journal show in the balance sheet with equal totals, an
 
   await openView(page, 'Bilan');
   assert.equal(await heading(page), `Bilan au 31/12/${YEAR}`);
-  assert.equal(await subtitleOf(page), 'Présentation simplifiée selon le modèle du CGNC');
+  assert.equal(await subtitleOf(page), 'Présentation selon le modèle du CGNC');
   assert.equal(await gapTag(page).textContent(), 'Actif = Passif');
   const actif = await rowsOf(card(page, 'Actif'));
-  assert.deepEqual(actif.find((r) => r[0].startsWith('Banques')), ['Banques, trésorerie générale et chèques postaux', '9 849,50', '0,00', '9 849,50']);
-  assert.deepEqual(actif.find((r) => r[0] === 'Trésorerie actif'), ['Trésorerie actif', '9 849,50']);
+  assert.deepEqual(actif.find((r) => r[0].startsWith('Banques')), ['Banques, T.G. et C.P. débiteurs', '9 849,50', '0,00', '9 849,50']);
+  assert.deepEqual(actif.slice(-3), [['Trésorerie - actif'], actif.find((r) => r[0].startsWith('Banques')), ['Total III', '9 849,50', '0,00', '9 849,50']]);
   const passif = Object.fromEntries(await rowsOf(card(page, 'Passif')));
   assert.equal(passif['Capital social ou personnel'], '10 000,00');
   assert.equal(passif["Résultat net de l'exercice"], '-150,50');
-  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total actif', '9 849,50']]);
-  assert.deepEqual(await footOf(card(page, 'Passif')), [['Total passif', '9 849,50']]);
+  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total général (I+II+III)', '9 849,50']]);
+  assert.deepEqual(await footOf(card(page, 'Passif')), [['Total général (I+II+III)', '9 849,50']]);
 
   await openView(page, 'Compte de produits et charges');
   const cpc = Object.fromEntries(await rowsOf(main(page)));
@@ -82,6 +83,7 @@ const CPC_YEAR = [
   ["I · Produits d'exploitation", '1 500,00'],
   ["Ventes de marchandises (en l'état)", '500,00'],
   ['Ventes de biens et services produits', '1 000,00'],
+  ["Chiffre d'affaires", '1 500,00'],
   ["II · Charges d'exploitation", '750,00'],
   ['Achats revendus de marchandises', '300,00'],
   ['Autres charges externes', '50,00'],
@@ -99,6 +101,9 @@ const CPC_YEAR = [
   ['XII · Impôts sur les résultats', '100,00'],
   ['Impôts sur les bénéfices', '100,00'],
   ['XIII · Résultat net (XI − XII)', '530,00'],
+  ['XIV · Total des produits (I + IV + VIII)', '1 500,00'],
+  ['XV · Total des charges (II + V + IX + XII)', '970,00'],
+  ['XVI · Résultat net (total des produits − total des charges)', '530,00'],
 ];
 
 test('the income statement lists each rubric with its rows that are not 0, the results in bold, a negative one in red; the period typed changes it', async (t) => {
@@ -143,6 +148,7 @@ test('the balance sheet\'s date typed with the keyboard is stored and redraws it
   assert.equal(await date.inputValue(), y('12-31'));
   assert.equal(await gapTag(page).textContent(), 'Écart actif/passif : -250,00 DH');
   assert.equal(await colourOf(gapTag(page)), await themeColour(page, '--red'));
+  assert.equal(await main(page).locator('.bar .muted').textContent(), 'Comptes hors des rubriques du bilan : 8110.');
 
   await keyDate(date, y('06-30'));
   await eventually(async () => assert.equal((await storedState(page)).prefs.bilAu, y('06-30')));
@@ -150,7 +156,8 @@ test('the balance sheet\'s date typed with the keyboard is stored and redraws it
   assert.equal(await date.inputValue(), y('06-30'));
   assert.equal(await gapTag(page).textContent(), 'Actif = Passif');
   assert.notEqual(await colourOf(gapTag(page)), await themeColour(page, '--red'));
-  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total actif', '6 200,00']]);
+  assert.equal(await main(page).locator('.bar .muted').count(), 0);
+  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total général (I+II+III)', '6 200,00']]);
   assert.equal(await page.title(), 'Bilan · Varnok Compta');
 
   // Opened again, the page keeps the date.
@@ -189,11 +196,13 @@ test('both statements print on A4 headed by their title and the company\'s name,
   assert.deepEqual(flat.slice(0, 3), [`Bilan au 31/12/${YEAR}`, nom, 'Actif']);
   for (const words of [
     ['Brut', 'Amort.', 'et', 'prov.', 'Net'],
-    ['Créances', 'de', "l'actif", 'circulant', '1', '860,00', '0,00', '1', '860,00'],
-    ['Total', 'actif', '1', '690,00'],
-    ['Passif'], ['Montant'],
+    ['Créances', 'de', "l'actif", 'circulant', '(G)', '1', '860,00', '0,00', '1', '860,00'],
+    // The bank overdrawn by the charges and the interest is a debt, not a negative asset.
+    ['Total', 'général', '(I+II+III)', '1', '860,00'],
+    ['Passif'], ['Exercice'],
     ['Résultat', 'net', 'de', "l'exercice", '530,00'],
-    ['Total', 'passif', '1', '690,00'],
+    ['Total', 'des', 'capitaux', 'propres', '(A)', '530,00'],
+    ['Banques', '(soldes', 'créditeurs)', '170,00'],
   ]) assert.match(all, spaced(words), words.join(' '));
   assert.deepEqual(SCREEN.filter((s) => all.includes(s) || cpc.pages[0].includes(s)), []);
   assert.deepEqual(bilan.outside, []);
@@ -215,4 +224,157 @@ test('on a phone and on a desktop, neither statement is wider than the screen no
     }
     assert.deepEqual(faults(page), []);
   }
+});
+
+// Two years: 2025 opened with the bank and a truck, sold 1 000 and bought 400, closed; 2026
+// sold 2 500, paid the supplier 1 000 (600 too much), bought a machine that overdrew the bank,
+// and depreciated the truck.
+const an1 = (md) => `${YEAR - 1}-${md}`;
+const twoYears = () => company(() => {
+  post('AN', an1('01-01'), 'À nouveaux', '', [{ c: '5141', d: 20000 }, { c: '2340', d: 60000 }, { c: '2834', cr: 12000 }, { c: '1111', cr: 68000 }]);
+  post('VT', an1('03-10'), 'Facture FA-0001', '', [{ c: '3421', d: 1200 }, { c: '7124', cr: 1000 }, { c: '4455', cr: 200 }]);
+  post('HA', an1('09-10'), 'Achat FF-0001', '', [{ c: '6126', d: 400 }, { c: '4411', cr: 400 }]);
+  post('CL', an1('12-31'), 'Clôture', '', [{ c: '7124', d: 1000 }, { c: '6126', cr: 400 }, { c: '1191', cr: 600 }]);
+  post('AN', y('01-01'), 'À nouveaux', '', [
+    { c: '5141', d: 20000 }, { c: '2340', d: 60000 }, { c: '2834', cr: 12000 }, { c: '3421', d: 1200 },
+    { c: '1111', cr: 68000 }, { c: '1181', cr: 600 }, { c: '4455', cr: 200 }, { c: '4411', cr: 400 },
+  ]);
+  post('VT', y('02-10'), 'Facture FA-0002', '', [{ c: '3421', d: 3000 }, { c: '7124', cr: 2500 }, { c: '4455', cr: 500 }]);
+  post('BQ', y('03-10'), 'Paiement fournisseur', '', [{ c: '4411', d: 1000 }, { c: '5141', cr: 1000 }]);
+  post('BQ', y('04-10'), 'Machine', '', [{ c: '2332', d: 25000 }, { c: '5141', cr: 25000 }]);
+  post('OD', y('12-31'), 'Dotations', '', [{ c: '6193', d: 12000 }, { c: '2834', cr: 12000 }]);
+});
+
+const ACTIF_2026 = [
+  ['Actif immobilisé'],
+  ['Immobilisations en non-valeurs (A)', '0,00', '0,00', '0,00', '0,00'],
+  ['Immobilisations incorporelles (B)', '0,00', '0,00', '0,00', '0,00'],
+  ['Immobilisations corporelles (C)', '85 000,00', '24 000,00', '61 000,00', '48 000,00'],
+  ['Installations techniques, matériel et outillage', '25 000,00', '0,00', '25 000,00', '0,00'],
+  ['Matériel de transport', '60 000,00', '24 000,00', '36 000,00', '48 000,00'],
+  ['Immobilisations financières (D)', '0,00', '0,00', '0,00', '0,00'],
+  ['Écarts de conversion - actif (E)', '0,00', '0,00', '0,00', '0,00'],
+  ['Total I (A+B+C+D+E)', '85 000,00', '24 000,00', '61 000,00', '48 000,00'],
+  ['Actif circulant'],
+  ['Stocks (F)', '0,00', '0,00', '0,00', '0,00'],
+  ["Créances de l'actif circulant (G)", '4 800,00', '0,00', '4 800,00', '1 200,00'],
+  ['Fournisseurs débiteurs, avances et acomptes', '600,00', '0,00', '600,00', '0,00'],
+  ['Clients et comptes rattachés', '4 200,00', '0,00', '4 200,00', '1 200,00'],
+  ['Titres et valeurs de placement (H)', '0,00', '0,00', '0,00', '0,00'],
+  ['Écarts de conversion - actif (éléments circulants) (I)', '0,00', '0,00', '0,00', '0,00'],
+  ['Total II (F+G+H+I)', '4 800,00', '0,00', '4 800,00', '1 200,00'],
+  ['Trésorerie - actif'],
+  ['Banques, T.G. et C.P. débiteurs', '0,00', '0,00', '0,00', '20 000,00'],
+  ['Total III', '0,00', '0,00', '0,00', '20 000,00'],
+];
+const PASSIF_2026 = [
+  ['Financement permanent'],
+  ['Capitaux propres'],
+  ['Capital social ou personnel', '68 000,00', '68 000,00'],
+  ["Résultats nets en instance d'affectation", '600,00', '0,00'],
+  ["Résultat net de l'exercice", '-9 500,00', '600,00'],
+  ['Total des capitaux propres (A)', '59 100,00', '68 600,00'],
+  ['Capitaux propres assimilés (B)', '0,00', '0,00'],
+  ['Dettes de financement (C)', '0,00', '0,00'],
+  ['Provisions durables pour risques et charges (D)', '0,00', '0,00'],
+  ['Écarts de conversion - passif (E)', '0,00', '0,00'],
+  ['Total I (A+B+C+D+E)', '59 100,00', '68 600,00'],
+  ['Passif circulant'],
+  ['Dettes du passif circulant (F)', '700,00', '600,00'],
+  ['Fournisseurs et comptes rattachés', '0,00', '400,00'],
+  ['État', '700,00', '200,00'],
+  ['Autres provisions pour risques et charges (G)', '0,00', '0,00'],
+  ['Écarts de conversion - passif (éléments circulants) (H)', '0,00', '0,00'],
+  ['Total II (F+G+H)', '700,00', '600,00'],
+  ['Trésorerie - passif'],
+  ['Banques (soldes créditeurs)', '6 000,00', '0,00'],
+  ['Total III', '6 000,00', '0,00'],
+];
+const headOf = (root) => root.locator('thead th').allTextContents();
+
+test('with two years in the books, the balance sheet shows the model\'s items with the previous year beside each figure, on screen, printed and in the CSV', async (t) => {
+  const page = await openBooks(t, browser, { state: twoYears(), hash: 'bilan' });
+  assert.equal(await heading(page), `Bilan au 31/12/${YEAR}`);
+  assert.equal(await gapTag(page).textContent(), 'Actif = Passif');
+  assert.deepEqual(await headOf(card(page, 'Actif')), ['', 'Brut', 'Amort. et prov.', 'Net', 'Exercice précédent']);
+  assert.deepEqual(await headOf(card(page, 'Passif')), ['', 'Exercice', 'Exercice précédent']);
+  assert.deepEqual(await rowsOf(card(page, 'Actif')), ACTIF_2026);
+  assert.deepEqual(await rowsOf(card(page, 'Passif')), PASSIF_2026);
+  assert.deepEqual(await footOf(card(page, 'Actif')), [['Total général (I+II+III)', '65 800,00', '69 200,00']]);
+  assert.deepEqual(await footOf(card(page, 'Passif')), [['Total général (I+II+III)', '65 800,00', '69 200,00']]);
+
+  const { name, file, shown } = await exportCsv(page);
+  assert.equal(name, 'Bilan.csv');
+  const lines = file.replace(/^\uFEFF/, '').split('\r\n');
+  assert.equal(shown, lines.join('\n'));
+  assert.equal(lines[0], 'Poste;Brut;Amort. et prov.;Net;Exercice précédent');
+  for (const line of ['Actif;;;;', 'Matériel de transport;60000;24000;36000;48000', 'Total général (I+II+III);;;65800;69200', 'Passif;;;;',
+    'Capitaux propres;;;;', "Résultat net de l'exercice;;;-9500;600", 'Banques (soldes créditeurs);;;6000;0']) assert.ok(lines.includes(line), line);
+  await button(dialog(page, 'Exporter « Bilan.csv »'), 'Fermer').click();
+
+  await button(main(page), 'Imprimer').click();
+  const preview = page.locator('.ovp .doc');
+  assert.deepEqual(await preview.locator('thead').first().locator('th').allTextContents(), ['', 'Brut', 'Amort. et prov.', 'Net', 'Exercice précédent']);
+  assert.deepEqual(await rowsOf(preview.locator('section').last()), PASSIF_2026);
+  await button(page.locator('.ovp'), 'Fermer').click();
+
+  // At the end of the first year, the books hold no year before it: one column of amounts.
+  await keyDate(main(page).getByLabel('Arrêté au'), an1('12-31'));
+  await eventually(async () => assert.equal(await heading(page), `Bilan au 31/12/${YEAR - 1}`));
+  assert.equal((await storedState(page)).prefs.bilAu, an1('12-31'));
+  assert.deepEqual(await headOf(card(page, 'Passif')), ['', 'Exercice']);
+  assert.deepEqual((await rowsOf(card(page, 'Passif'))).find((r) => r[0] === "Résultat net de l'exercice"), ["Résultat net de l'exercice", '600,00']);
+  assert.deepEqual(faults(page), []);
+});
+
+test('with two years in the books, the income statement shows each row beside the same months of the previous year, the turnover and the check rows', async (t) => {
+  const page = await openBooks(t, browser, { state: twoYears(), hash: 'cpc' });
+  assert.deepEqual(await headOf(main(page)), ['', 'Exercice', 'Exercice précédent']);
+  const rows = await rowsOf(main(page));
+  assert.deepEqual(rows.slice(0, 8), [
+    ["I · Produits d'exploitation", '2 500,00', '1 000,00'],
+    ['Ventes de biens et services produits', '2 500,00', '1 000,00'],
+    ["Chiffre d'affaires", '2 500,00', '1 000,00'],
+    ["II · Charges d'exploitation", '12 000,00', '400,00'],
+    ['Achats consommés de matières et fournitures', '0,00', '400,00'],
+    ["Dotations d'exploitation", '12 000,00', '0,00'],
+    ["III · Résultat d'exploitation (I − II)", '-9 500,00', '600,00'],
+    ['IV · Produits financiers', '0,00', '0,00'],
+  ]);
+  assert.deepEqual(rows.slice(-4), [
+    ['XIII · Résultat net (XI − XII)', '-9 500,00', '600,00'],
+    ['XIV · Total des produits (I + IV + VIII)', '2 500,00', '1 000,00'],
+    ['XV · Total des charges (II + V + IX + XII)', '12 000,00', '400,00'],
+    ['XVI · Résultat net (total des produits − total des charges)', '-9 500,00', '600,00'],
+  ]);
+  const red = await themeColour(page, '--red');
+  const cells = main(page).locator('tbody tr').filter({ has: page.getByRole('cell', { name: 'XVI · Résultat net (total des produits − total des charges)', exact: true }) }).locator('td.n');
+  assert.deepEqual([await colourOf(cells.first()) === red, await colourOf(cells.last()) === red], [true, false]);
+
+  // The first quarter beside the first quarter of the year before, which sold and bought nothing yet but the March sale.
+  await keyDate(main(page).getByLabel('au', { exact: true }), y('03-31'));
+  await eventually(async () => assert.equal(await subtitleOf(page), `Du 01/01/${YEAR} au 31/03/${YEAR}`));
+  assert.deepEqual((await rowsOf(main(page))).slice(0, 5), [
+    ["I · Produits d'exploitation", '2 500,00', '1 000,00'],
+    ['Ventes de biens et services produits', '2 500,00', '1 000,00'],
+    ["Chiffre d'affaires", '2 500,00', '1 000,00'],
+    ["II · Charges d'exploitation", '0,00', '0,00'],
+    ["III · Résultat d'exploitation (I − II)", '2 500,00', '1 000,00'],
+  ]);
+  const { name, file } = await exportCsv(page);
+  assert.equal(name, 'Compte de produits et charges.csv');
+  const lines = file.replace(/^\uFEFF/, '').split('\r\n');
+  assert.deepEqual(lines.slice(0, 3), ['Poste;Exercice;Exercice précédent', "I · Produits d'exploitation;2500;1000", 'Ventes de biens et services produits;2500;1000']);
+  await button(dialog(page, 'Exporter « Compte de produits et charges.csv »'), 'Fermer').click();
+
+  // On a phone, the two years' amounts stack under their column's name, within the screen.
+  await page.setViewportSize({ width: 375, height: 800 });
+  for (const view of ['cpc', 'bilan']) {
+    await page.evaluate((v) => { location.hash = v; }, view);
+    await eventually(async () => assert.ok((await page.title()).startsWith(view === 'cpc' ? 'Compte' : 'Bilan')));
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth
+      + [...document.querySelectorAll('#main .scroll')].reduce((s, el) => s + Math.max(0, el.scrollWidth - el.clientWidth), 0));
+    assert.equal(overflow, 0, view);
+  }
+  assert.deepEqual(faults(page), []);
 });
