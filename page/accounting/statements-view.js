@@ -1,9 +1,10 @@
 // The income statement of a period and the balance sheet at a date, on screen and printed.
 
 import { esc, fmt, dh, dfr, r2 } from '../frame/values.js';
-import { S, SOC, save, exercice } from '../frame/state.js';
+import { S, SOC, exercice } from '../frame/state.js';
 import { act, corpsTable, imprimer, pill } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { agir } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { CPC, RESULTATS_CPC, calcCPC, calcBilan, equilibre } from './statements.js';
 import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
@@ -73,11 +74,9 @@ const ecart = (b) => (equilibre(b) ? pill('Actif = Passif') : pill(`Écart actif
 function vueBilan() {
   const au = dateBilan();
   const b = calcBilan(au);
-  const changer = act((el) => {
+  const changer = act(agir((el) => {
     S.prefs.bilAu = el.value;
-    save();
-    route();
-  });
+  }));
   const titre = `Bilan au ${dfr(au)}`;
   return head(titre, 'Présentation simplifiée selon le modèle du CGNC', imprimerBtn(() => imprime(titre, blocsBilan(b, false))))
     + `<div class="bar"><label>Arrêté au <input type="date" value="${esc(au)}" data-f="bilAu" data-c="${changer}"></label>${ecart(b)}</div>`

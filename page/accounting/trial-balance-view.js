@@ -1,8 +1,9 @@
 // The trial balance: movements and balances per account, grouped by class.
 
 import { esc, fmt, fmtNonNul } from '../frame/values.js';
-import { S, save } from '../frame/state.js';
+import { S } from '../frame/state.js';
 import { act, corpsTable, exportBtn } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
 import { V, head, go } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { balance, balanceParClasse } from './ledgers.js';
@@ -23,12 +24,10 @@ function vueBalance() {
   const p = periode('pB');
   const rows = balance(p.du, p.au);
   const { groupes, total } = balanceParClasse(rows);
-  const ouvrir = act((el) => {
+  const ouvrir = act(agir((el) => {
     S.prefs.gC = el.dataset.compte;
     S.prefs.pG = { du: p.du, au: p.au };
-    save();
-    go('grandlivre');
-  });
+  }, '', () => go('grandlivre')));
   const lignes = groupes.flatMap((g) => [
     ...g.rows.map((r) => `<tr class="k" tabindex="0" data-a="${ouvrir}" data-compte="${esc(r.c)}"><td>${esc(r.c)}</td><td>${esc(compteLib(r.c))}</td>`
       + [r.d, r.cr, debiteur(r), crediteur(r)].map((x) => `<td class="n">${esc(fmtNonNul(x))}</td>`).join('') + '</tr>'),
