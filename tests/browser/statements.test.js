@@ -11,7 +11,7 @@ import { launch, storedState, eventually } from './harness.js';
 import {
   YEAR, company, post, openBooks, companyOf, faults, button, subtitleOf, rowsOf, footOf, themeColour, colourOf, entryForm, formLines, labelField, printA4,
 } from './books-helpers.js';
-import { openView, keyDate } from './steps.js';
+import { openView, keyDate, main } from './steps.js';
 
 let browser;
 const dir = mkdtempSync(join(tmpdir(), 'etats-'));
@@ -19,7 +19,6 @@ before(async () => { browser = await launch(); });
 after(() => browser.close());
 
 const y = (md) => `${YEAR}-${md}`;
-const main = (page) => page.locator('#main');
 const heading = (page) => main(page).locator('h1').textContent();
 const card = (page, title) => main(page).locator('section.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const gapTag = (page) => main(page).locator('.bar .tag');
