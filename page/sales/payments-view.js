@@ -2,8 +2,8 @@
 
 import { esc, fmt, dh, dfr, today, cents, numSaisi, saisie } from '../frame/values.js';
 import { D } from '../frame/state.js';
-import { act, modal, ask, fld, readF, champNombre } from '../frame/toolkit.js';
-import { agir, dateEtCompte } from '../frame/forms.js';
+import { act, ask, fld, readF, champNombre } from '../frame/toolkit.js';
+import { agir, fiche, dateEtCompte } from '../frame/forms.js';
 import { exige } from '../frame/actions.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
@@ -50,27 +50,24 @@ export function ecranLot(type) {
     const aff = [...ov.querySelectorAll('[name=aff]')].reduce((s, el) => s + cents(lu(el)), 0);
     ov.querySelector('[data-reste]').textContent = `Reste à affecter · ${dh((cents(lu(ov.querySelector('[name=total]'))) - aff) / 100)}`;
   };
-  const ov = modal('Règlement groupé', corps, [
-    {
-      l: 'Répartir par ancienneté', f: (o) => {
-        const total = readF(o.querySelector('[data-champs]')).total;
-        const parts = repartir(total, sesDocs());
-        o.querySelectorAll('[name=aff]').forEach((el, i) => { el.value = saisie(parts[i]); });
-        afficherReste(o);
-        return false;
-      },
+  const repartirParAnciennete = (o) => {
+    const total = readF(o.querySelector('[data-champs]')).total;
+    const parts = repartir(total, sesDocs());
+    o.querySelectorAll('[name=aff]').forEach((el, i) => { el.value = saisie(parts[i]); });
+    afficherReste(o);
+    return false;
+  };
+  const ov = fiche('Règlement groupé', corps, {
+    outils: [{ l: 'Répartir par ancienneté', f: repartirParAnciennete }],
+    enregistrer: async (o) => {
+      if (!(await dateAcceptee(o.querySelector('[data-champs] [name=date]')))) return false;
+      const champs = readF(o.querySelector('[data-champs]'));
+      const rows = [...o.querySelectorAll('[name=aff]')].map((el, i) => ({ d: sesDocs()[i], m: readF(el.closest('td')).aff }))
+        .filter((r) => r.m !== 0);
+      lot(rows, champs);
     },
-    { l: 'Annuler' },
-    {
-      l: 'Comptabiliser', p: true, f: agir(async (o) => {
-        if (!(await dateAcceptee(o.querySelector('[data-champs] [name=date]')))) return false;
-        const champs = readF(o.querySelector('[data-champs]'));
-        const rows = [...o.querySelectorAll('[name=aff]')].map((el, i) => ({ d: sesDocs()[i], m: readF(el.closest('td')).aff }))
-          .filter((r) => r.m !== 0);
-        lot(rows, champs);
-      }, 'Règlement groupé enregistré.'),
-    },
-  ]);
+    libelle: 'Comptabiliser', message: 'Règlement groupé enregistré.',
+  });
   ov.querySelector('[name=tiers]').addEventListener('change', (ev) => {
     choix = ev.target.value;
     ov.querySelector('[data-table]').innerHTML = tableLot(sesDocs());
