@@ -2,9 +2,10 @@
 // that creates a section, and the list to choose a section from.
 
 import { esc, fmt } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { analytique, creerSection, tauxMarge } from './analytics.js';
 import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
@@ -15,16 +16,9 @@ export const optsSec = () => [['', 'Aucune'], ...(D().sections ?? []).map((s) =>
 const NOTE = 'Choisissez la section sur chaque facture, achat ou ligne d\'écriture. Les salaires et frais non affectés restent en « Non affecté ».';
 
 function nouvelleSection() {
-  modal('Nouvelle section', `<div class="form">${fld('Nom (projet, chantier, activité)', 'nom', '', 'text', { w: true })}</div>`, [
-    { l: 'Annuler' },
-    {
-      l: 'Créer', p: true, f: (ov) => {
-        creerSection(readF(ov).nom);
-        save();
-        route();
-      },
-    },
-  ], 'sm');
+  fiche('Nouvelle section', `<div class="form">${fld('Nom (projet, chantier, activité)', 'nom', '', 'text', { w: true })}</div>`, {
+    enregistrer: (ov) => { creerSection(readF(ov).nom); }, libelle: 'Créer', taille: 'sm',
+  });
 }
 
 const taux = (r) => {

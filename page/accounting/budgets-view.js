@@ -2,9 +2,10 @@
 // dialog of a line.
 
 import { esc, fmt } from '../frame/values.js';
-import { save, exercice } from '../frame/state.js';
-import { act, modal, fld, readF, table, exportBtn, dlist } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { exercice } from '../frame/state.js';
+import { act, fld, readF, table, exportBtn, dlist } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { budgetDe, lignesBudget, ecartDefavorable, enregistrerBudget, supprimerBudget } from './budgets.js';
 
@@ -13,23 +14,15 @@ const COLONNES_CSV = [
   { l: 'Écart', k: 'ecart' },
 ];
 
-const enregistrer = (f) => {
-  f();
-  save();
-  route();
-};
-
 // The dialog of the line `ligne`, or of a new line without one.
 function editBudget(y, ligne) {
-  const boutons = [
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => enregistrer(() => enregistrerBudget(y, ligne?.c, readF(ov))) },
-  ];
-  if (ligne) boutons.unshift({ l: 'Supprimer', d: true, f: () => enregistrer(() => supprimerBudget(y, ligne.c)) });
-  modal(ligne ? `Budget ${ligne.c}` : 'Nouvelle ligne de budget',
+  fiche(ligne ? `Budget ${ligne.c}` : 'Nouvelle ligne de budget',
     `<div class="form">${fld('Compte ou racine (ex. 6, 61, 6142, 712)', 'c', ligne?.c ?? '', 'text', { list: 'dl-c' })}`
-    + `${fld('Montant annuel prévu', 'montant', ligne?.prevu ?? 0, 'number')}</div>${dlist()}`,
-    boutons, 'sm');
+    + `${fld('Montant annuel prévu', 'montant', ligne?.prevu ?? 0, 'number')}</div>${dlist()}`, {
+      enregistrer: (ov) => { enregistrerBudget(y, ligne?.c, readF(ov)); },
+      supprimer: ligne && (() => { supprimerBudget(y, ligne.c); }),
+      taille: 'sm',
+    });
 }
 
 function vueBudget() {

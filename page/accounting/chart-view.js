@@ -1,27 +1,26 @@
 // The chart of accounts view and the account dialog.
 
 import { esc } from '../frame/values.js';
-import { S, D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, exportBtn } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { S, D } from '../frame/state.js';
+import { act, fld, readF, table, exportBtn } from '../frame/toolkit.js';
+import { agir, fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { CLASSES, enregistrerCompte, supprimerCompte, parNumero } from './chart.js';
 
 export function editCompte(compte) {
-  const boutons = [
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerCompte(compte, readF(ov)); save(); route(); } },
-  ];
-  if (compte) boutons.unshift({ l: 'Supprimer', d: true, f: () => { supprimerCompte(compte); save(); route(); } });
-  modal(compte ? `Compte ${compte.c}` : 'Nouveau compte',
-    `<div class="form">${fld('Numéro', 'c', compte?.c ?? '')}${fld('Intitulé', 'l', compte?.l ?? '', 'text', { w: true })}</div>`,
-    boutons, 'sm');
+  fiche(compte ? `Compte ${compte.c}` : 'Nouveau compte',
+    `<div class="form">${fld('Numéro', 'c', compte?.c ?? '')}${fld('Intitulé', 'l', compte?.l ?? '', 'text', { w: true })}</div>`, {
+      enregistrer: (ov) => { enregistrerCompte(compte, readF(ov)); },
+      supprimer: compte && (() => { supprimerCompte(compte); }),
+      taille: 'sm',
+    });
 }
 
 function vuePlan() {
   const comptes = D().comptes ?? [];
   const q = (S.prefs.pq ?? '').toLowerCase();
   const lignes = comptes.filter((a) => `${a.c} ${a.l}`.toLowerCase().includes(q)).sort(parNumero);
-  const chercher = act((el) => { S.prefs.pq = el.value; save(); route(); });
+  const chercher = act(agir((el) => { S.prefs.pq = el.value; }));
   return head('Plan comptable marocain (CGNC)', `${comptes.length} comptes · ajoutez vos sous-comptes`,
     `<button type="button" class="p" data-a="${act(() => editCompte())}">Nouveau compte</button>`
     + exportBtn('Plan comptable', () => D().comptes ?? [], [{ l: 'Compte', k: 'c' }, { l: 'Intitulé', k: 'l' }]))

@@ -4,6 +4,7 @@
 import { dfr } from '../frame/values.js';
 import { exercice } from '../frame/state.js';
 import { ask } from '../frame/toolkit.js';
+import { controleDate } from '../frame/forms.js';
 import { exigeDatePlausible, horsExercice } from './posting.js';
 
 // The refusal marks the field and gives it the focus; the message goes to the toast.
@@ -29,3 +30,6 @@ export async function dateAcceptee(el, { date = el.value, avant = '', question =
   if (!horsExercice(date) || String(avant).slice(0, 4) === date.slice(0, 4)) return true;
   return ask(question, label);
 }
+
+// The dialogs of the frame that record a date accept it as the books do.
+controleDate(dateAcceptee);

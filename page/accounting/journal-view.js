@@ -1,10 +1,11 @@
 // The journal view, the entry form and the entry templates.
 
 import { esc, fmt, fmtNonNul, dh, dfr, today, cents, numSaisi } from '../frame/values.js';
-import { S, D, SOC, save } from '../frame/state.js';
+import { S, D, SOC } from '../frame/state.js';
 import {
   act, modal, ask, fld, readF, corpsTable, exportBtn, pill, dlist, toast, fermerDialogues, table, champNombre, options,
 } from '../frame/toolkit.js';
+import { agir, fiche } from '../frame/forms.js';
 import { V, head, route } from '../frame/shell.js';
 import { JOURNAUX, compteLib } from './chart.js';
 import { verrouLien } from './posting.js';
@@ -145,24 +146,23 @@ export function editEcr(e, modele) {
     lireForm(ov, w);
     return f(ov);
   };
-  const boutons = [
+  const outils = [
     { l: '+ Ligne', f: avecForm((ov) => { w.lignes.push(ligneVide()); redessiner(ov, w); return false; }) },
     { l: 'Équilibrer', f: avecForm((ov) => { equilibrer(w.lignes); redessiner(ov, w); return false; }) },
-    { l: 'Enregistrer le modèle', f: avecForm(() => { enregistrerModele(w); save(); toast('Modèle enregistré sans les montants.'); return false; }) },
-    { l: 'Annuler' },
-    {
-      l: 'Enregistrer', p: true, f: avecForm(async (ov) => {
-        if (!(await dateAcceptee(ov.querySelector('[data-entete] [name=date]'), { avant: e?.date }))) return false;
-        if (ouvertureAConfirmer(w, e) && !(await ask(questionOuverture(w.date), 'Enregistrer'))) return false;
-        const id = enregistrerEcr(w, e);
-        save();
-        route();
-        annoncer(id);
-      }),
-    },
+    // The dialog stays open on the entry being typed.
+    { l: 'Enregistrer le modèle', f: avecForm(agir(() => { enregistrerModele(w); }, 'Modèle enregistré sans les montants.', () => false)) },
   ];
-  if (e) boutons.splice(3, 0, { l: 'Supprimer', d: true, f: () => supprimer(e) });
-  const ov = modal(e ? `Écriture ${e.num}` : 'Nouvelle écriture', corpsForm(w), boutons);
+  const enregistrer = avecForm(async (ov) => {
+    if (!(await dateAcceptee(ov.querySelector('[data-entete] [name=date]'), { avant: e?.date }))) return false;
+    if (ouvertureAConfirmer(w, e) && !(await ask(questionOuverture(w.date), 'Enregistrer'))) return false;
+    return enregistrerEcr(w, e);
+  });
+  const ov = fiche(e ? `Écriture ${e.num}` : 'Nouvelle écriture', corpsForm(w), {
+    outils, enregistrer, puis: (id) => { route(); annoncer(id); },
+    supprimer: e && (() => { supprimerEcr(e); }),
+    // An entry that may no longer change is refused before the question.
+    question: () => { verifierModifiable(ecritureDe(e)); return `Supprimer l'écriture ${e.num} ?`; },
+  });
   // The running balance stays in sight with the buttons, however many lines the entry has.
   ov.querySelector('.acts').insertAdjacentHTML('afterbegin', '<p data-equilibre aria-live="polite"></p>');
   ov.addEventListener('input', (ev) => {
@@ -173,24 +173,16 @@ export function editEcr(e, modele) {
   afficherEquilibre(ov);
 }
 
-async function supprimer(e) {
-  verifierModifiable(ecritureDe(e));
-  if (!(await ask(`Supprimer l'écriture ${e.num} ?`, 'Supprimer', true))) return false;
-  supprimerEcr(e);
-  save();
-  route();
-}
-
 export function modeles() {
   const liste = D().modeles ?? [];
   const utiliser = (m) => act(() => { fermerDialogues(); editEcr(null, m); });
-  const retirer = (m) => act(async () => {
-    if (!(await ask('Supprimer ce modèle ?', 'Supprimer', true))) return;
+  const retirer = (m) => act(agir(async () => {
+    if (!(await ask('Supprimer ce modèle ?', 'Supprimer', true))) return false;
     supprimerModele(m);
-    save();
+  }, '', () => {
     fermerDialogues();
     route();
-  });
+  }));
   modal('Modèles de saisie', table([
     { l: 'Journal', k: 'j' }, { l: 'Libellé', k: 'lib' }, { l: 'Lignes', n: 1, f: (m) => m.lignes.length },
     { l: '', h: (m) => `<button type="button" class="s" data-a="${utiliser(m)}">Utiliser</button> <button type="button" class="s d" data-a="${retirer(m)}">Supprimer</button>` },
@@ -228,7 +220,7 @@ function vueEcritures() {
   const entrees = filtre();
   const t = totauxJournal(entrees);
   const chercher = act((el) => { S.prefs.jQuery = el.value.trim(); route(); });
-  const journal = act((el) => { S.prefs.jE = el.value; save(); route(); });
+  const journal = act(agir((el) => { S.prefs.jE = el.value; }));
   const selectJournal = `<select aria-label="Journal" data-c="${journal}">`
     + `${options([['', 'Tous les journaux'], ...Object.entries(JOURNAUX).map(([k, n]) => [k, `${k} · ${n}`])], S.prefs.jE)}</select>`;
   const entete = '<tr><th>Date</th><th>N°</th><th>Compte</th><th>Libellé</th><th class="n">Débit</th><th class="n">Crédit</th></tr>';

@@ -1,9 +1,10 @@
 // The general ledger: one card per account with its lines and running balance.
 
 import { esc, fmt, fmtNonNul, dfr, r2 } from '../frame/values.js';
-import { S, save } from '../frame/state.js';
+import { S } from '../frame/state.js';
 import { act, corpsTable, exportBtn } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { agir } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { grandLivre } from './ledgers.js';
 import { lettrage } from './lettering.js';
@@ -58,8 +59,8 @@ const lignesCsv = () => {
 function vueGrandLivre() {
   const lettres = lettrage();
   const rows = lignes(lettres);
-  const compte = act((el) => { S.prefs.gC = el.value.trim(); save(); route(); });
-  const nonLettres = act((el) => { S.prefs.gNL = el.checked; save(); route(); });
+  const compte = act(agir((el) => { S.prefs.gC = el.value.trim(); }));
+  const nonLettres = act(agir((el) => { S.prefs.gNL = el.checked; }));
   const filtres = `<input class="large" placeholder="Compte ou début (ex. 3421, 6)" aria-label="Compte" value="${esc(S.prefs.gC ?? '')}" data-c="${compte}">`
     + `<label><input type="checkbox" data-c="${nonLettres}"${S.prefs.gNL ? ' checked' : ''}> Tiers non lettrés seulement</label>`;
   return head('Grand livre', 'Détail des mouvements par compte', exportBtn('Grand livre', lignesCsv, COLONNES_CSV))

@@ -2,8 +2,9 @@
 // and the groups lettered so far.
 
 import { esc, dfr, dh, fmtNonNul, cents, ordreTexte, $, $$ } from '../frame/values.js';
-import { S, save } from '../frame/state.js';
+import { S } from '../frame/state.js';
 import { act, table, options } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
 import { V, head, route } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { lignesLibres, attribuer, delettrer, cleLigne, groupesLettrage } from './lettering.js';
@@ -28,11 +29,9 @@ function selection() {
     if (el.checked) cles.push(el.value);
     montrerEcart();
   });
-  const lettrer = act(() => {
+  const lettrer = act(agir(() => {
     attribuer(cles);
-    save();
-    route();
-  });
+  }));
   return { cocher, lettrer };
 }
 
@@ -48,11 +47,9 @@ function tableLignes(lignes, cocher) {
 
 function associations() {
   const groupes = groupesLettrage();
-  const retirer = act((el) => {
+  const retirer = act(agir((el) => {
     delettrer(groupes[el.dataset.i]);
-    save();
-    route();
-  });
+  }));
   const bouton = (g) => `<button type="button" class="s" data-a="${retirer}" data-i="${groupes.indexOf(g)}">Délettrer</button>`;
   return '<div class="card"><h3>Associations manuelles</h3>'
     + table([{ l: 'Lettre', k: 'code' }, { l: 'Lignes', n: 1, f: (g) => (g.ids ?? []).length }, { l: '', n: 1, h: bouton }], groupes)

@@ -2,9 +2,10 @@
 // exported, each beside the previous year once the books hold one.
 
 import { esc, fmt, dh, dfr, r2 } from '../frame/values.js';
-import { S, SOC, save, exercice } from '../frame/state.js';
+import { S, SOC, exercice } from '../frame/state.js';
 import { act, corpsTable, imprimer, pill, exportBtn } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { agir } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import {
   calcCPC, calcBilan, equilibre, exercicePrecedent, unAnAvant, lignesBilan, lignesCPC,
 } from './statements.js';
@@ -108,11 +109,9 @@ function vueBilan() {
   const b = calcBilan(au);
   const prec = exercicePrecedent(au);
   const bp = prec ? calcBilan(prec.au) : null;
-  const changer = act((el) => {
+  const changer = act(agir((el) => {
     S.prefs.bilAu = el.value;
-    save();
-    route();
-  });
+  }));
   const titre = `Bilan au ${dfr(au)}`;
   return head(titre, 'Présentation selon le modèle du CGNC',
     exportBtn('Bilan', () => csvBilan(b, bp), colonnes(bp, COLONNES_BILAN))

@@ -2,9 +2,10 @@
 // columns; and the auxiliary balances of clients and suppliers.
 
 import { esc, fmt, fmtNonNul } from '../frame/values.js';
-import { S, save } from '../frame/state.js';
+import { S } from '../frame/state.js';
 import { act, corpsTable, exportBtn, options } from '../frame/toolkit.js';
-import { V, head, go, route } from '../frame/shell.js';
+import { agir } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { compteLib } from './chart.js';
 import { balance, balanceParClasse } from './ledgers.js';
 import { balanceSixColonnes, balanceAuxiliaire, sommeSix, COLONNES_SIX, AUXILIAIRES, SANS_TIERS } from './trial-balance.js';
@@ -28,22 +29,18 @@ const PRESENTATIONS = [
 const presentation = () => (PRESENTATIONS.some(([k]) => k === S.prefs.bV) ? S.prefs.bV : 'generale');
 
 function barBalance() {
-  const choisir = act((el) => {
+  const choisir = act(agir((el) => {
     S.prefs.bV = el.value;
-    save();
-    route();
-  });
+  }));
   return barPeriode('pB', `<label>Présentation <select data-f="bV" data-c="${choisir}">${options(PRESENTATIONS, presentation())}</select></label>`);
 }
 
 // Rows that open the general ledger on their account and on this period.
 function ouvreGrandLivre(p) {
-  return act((el) => {
+  return act(agir((el) => {
     S.prefs.gC = el.dataset.compte;
     S.prefs.pG = { du: p.du, au: p.au };
-    save();
-    go('grandlivre');
-  });
+  }, '', () => go('grandlivre')));
 }
 
 function vueQuatre() {

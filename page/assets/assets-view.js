@@ -2,9 +2,10 @@
 // depreciation run and the disposal dialog.
 
 import { esc, fmt, dh, dfr, today, MONTANT_INVALIDE } from '../frame/values.js';
-import { exercice, save } from '../frame/state.js';
-import { act, modal, ask, toast, fld, readF, table, tag, exportBtn, dlist, fermerDialogues } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { exercice } from '../frame/state.js';
+import { act, fld, readF, table, tag, exportBtn, dlist, fermerDialogues } from '../frame/toolkit.js';
+import { agir, fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import {
   MODES_AMORTISSEMENT, DUREE_INVALIDE, PRIX_INVALIDE, immoNeuve, immoDe, amortissementDe, modeDe, plan, chiffresAnnee,
@@ -55,23 +56,12 @@ export function editImmo(im) {
     + (im?.cession ? `<p>${tag(`${cedeeLe(im)} pour ${dh(im.cession.prix)}`)}</p>` : '')
     + (im ? tablePlan(im) : '')
     + `<p class="muted small">${esc(NOTE_ACHAT)}</p>`;
-  const boutons = [
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerImmo(im, readF(ov.querySelector('.form'))); save(); route(); } },
-  ];
-  if (im && !im.cession) boutons.unshift({ l: 'Céder ou sortir', f: () => { fermerDialogues(); cession(immoDe(im)); } });
-  if (im) {
-    boutons.unshift({
-      l: 'Supprimer', d: true, f: async () => {
-        const question = im.cession ? "Supprimer cette immobilisation et l'écriture de sa cession ?" : 'Supprimer cette immobilisation ?';
-        if (!(await ask(question, 'Supprimer', true))) return false;
-        supprimerImmo(im);
-        save();
-        route();
-      },
-    });
-  }
-  suivreCompte(modal(im ? im.nom : 'Nouvelle immobilisation', corps, boutons));
+  suivreCompte(fiche(im ? im.nom : 'Nouvelle immobilisation', corps, {
+    enregistrer: (ov) => { enregistrerImmo(im, readF(ov.querySelector('.form'))); },
+    supprimer: im && (() => { supprimerImmo(im); }),
+    question: im?.cession ? "Supprimer cette immobilisation et l'écriture de sa cession ?" : 'Supprimer cette immobilisation ?',
+    autres: im && !im.cession ? [{ l: 'Céder ou sortir', f: () => { fermerDialogues(); cession(immoDe(im)); } }] : [],
+  }));
 }
 
 const messageCession = ({ vna, gain }) => `Cession passée. Valeur nette ${dh(vna)}, ${gain >= 0 ? 'plus-value ' : 'moins-value '}${dh(Math.abs(gain))}`;
@@ -82,27 +72,17 @@ export function cession(im) {
     + fld('Date de cession ou de sortie', 'date', today(), 'date', { w: true })
     + fld('Prix de cession HT (0 si mise au rebut)', 'prix', 0, 'number', { refus: PRIX_INVALIDE, w: true })
     + `</div><p class="muted small">${esc(NOTE_CESSION)}</p>`;
-  modal(`Céder « ${im.nom} »`, corps, [
-    { l: 'Annuler' },
-    {
-      l: 'Comptabiliser', p: true, f: async (ov) => {
-        if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
-        const { date, prix } = readF(ov);
-        const resultat = ceder(im, date, prix);
-        save();
-        toast(messageCession(resultat));
-        route();
-      },
+  fiche(`Céder « ${im.nom} »`, corps, {
+    enregistrer: async (ov) => {
+      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
+      const { date, prix } = readF(ov);
+      return ceder(im, date, prix);
     },
-  ], 'sm');
+    libelle: 'Comptabiliser', message: messageCession, taille: 'sm',
+  });
 }
 
-function passerDotations(y) {
-  const n = dotations(y);
-  save();
-  toast(`${n} dotation(s) passée(s) au 31/12/${y}`);
-  route();
-}
+const passerDotations = agir((y) => ({ y, n: dotations(y) }), ({ y, n }) => `${n} dotation(s) passée(s) au 31/12/${y}`);
 
 const lignesRegistre = (y) => immosDuRegistre(y).map((im) => ({ im, ...chiffresAnnee(im, y) }));
 const somme = (rows, f) => rows.reduce((s, r) => s + f(r), 0);

@@ -1,9 +1,9 @@
 // The list of expense claims, the claim form and the reimbursement dialog.
 
-import { esc, fmt, dfr, today, ordreTexte } from '../frame/values.js';
-import { save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn, couleurs, champNombre } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { esc, fmt, dfr, ordreTexte } from '../frame/values.js';
+import { act, fld, readF, table, tag, exportBtn, couleurs, champNombre } from '../frame/toolkit.js';
+import { agir, fiche, dateEtCompte } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import {
   CATF, BROUILLON, VALIDEE, NOTE_FIGEE, TVA_NON_DEDUCTIBLE, categorieDeductible, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
@@ -36,29 +36,16 @@ function champs(v) {
     + (v.etat && v.etat !== BROUILLON ? validee : '');
 }
 
-async function supprimer(n) {
-  const question = n.etat === BROUILLON ? 'Supprimer cette note de frais ?' : 'Supprimer cette note de frais et ses écritures ?';
-  if (!(await ask(question, 'Supprimer', true))) return false;
-  supprimerFrais(n);
-  save();
-  route();
-}
-
 export function editFrais(n) {
-  const boutons = [
-    { l: 'Annuler' },
-    {
-      l: 'Enregistrer', p: true, f: async (ov) => {
-        if (!(await dateAcceptee(ov.querySelector('[name=date]'), { avant: n?.date }))) return false;
-        const justif = ov.querySelector('input[type=file]').files?.[0]?.name;
-        enregistrerFrais(n, readF(ov.querySelector('.form')), justif);
-        save();
-        route();
-      },
+  const ov = fiche(n ? 'Note de frais' : 'Nouvelle note de frais', champs(n ?? fraisNeuf()), {
+    enregistrer: async (o) => {
+      if (!(await dateAcceptee(o.querySelector('[name=date]'), { avant: n?.date }))) return false;
+      const justif = o.querySelector('input[type=file]').files?.[0]?.name;
+      enregistrerFrais(n, readF(o.querySelector('.form')), justif);
     },
-  ];
-  if (n) boutons.unshift({ l: 'Supprimer', d: true, f: () => supprimer(n) });
-  const ov = modal(n ? 'Note de frais' : 'Nouvelle note de frais', champs(n ?? fraisNeuf()), boutons);
+    supprimer: n && (() => { supprimerFrais(n); }),
+    question: n?.etat === BROUILLON ? 'Supprimer cette note de frais ?' : 'Supprimer cette note de frais et ses écritures ?',
+  });
   // The note on the VAT follows the category as it is chosen, before anything is saved.
   const cat = ov.querySelector('[name=cat]');
   cat.addEventListener('change', () => { ov.querySelector('#frais-tva-note').hidden = categorieDeductible(cat.value); });
@@ -69,28 +56,11 @@ export function editFrais(n) {
 }
 
 export function rembourser(n) {
-  const comptes = optsTreso();
-  modal('Rembourser la note', '<div class="form">'
-    // One field a line: the account's name and number stay whole.
-    + fld('Date', 'date', today(), 'date', { w: true }) + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes, w: true }) + '</div>', [
-    { l: 'Annuler' },
-    {
-      l: 'Enregistrer', p: true, f: async (ov) => {
-        if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
-        const { date, b } = readF(ov);
-        rembourserFrais(n, date, b);
-        save();
-        route();
-      },
-    },
-  ], 'sm');
+  // One field a line: the account's name and number stay whole.
+  dateEtCompte('Rembourser la note', { comptes: optsTreso(), large: true, op: ({ date, b }) => { rembourserFrais(n, date, b); } });
 }
 
-function valider(n) {
-  validerFrais(n);
-  save();
-  route();
-}
+const valider = agir((n) => { validerFrais(n); });
 
 const bouton = (l, cls, f) => `<button type="button" class="${cls}" data-a="${act(f)}">${esc(l)}</button>`;
 

@@ -2,8 +2,9 @@
 // and the two ways to start again.
 
 import { esc } from './values.js';
-import { save, remplacerEtat, repartirDeZero, etatDeDepart, ErreurSauvegarde } from './state.js';
+import { remplacerEtat, repartirDeZero, etatDeDepart, ErreurSauvegarde } from './state.js';
 import { act, ask, toast } from './toolkit.js';
+import { agir } from './forms.js';
 import { V, head, go, route } from './shell.js';
 import {
   exporterSauvegarde, tailleKo, remplissage, lireSauvegarde, exportations, exporter, STOCKAGE_MAX, NON_RESTAUREE,
@@ -42,19 +43,15 @@ async function restaurerFichier(el) {
   go('tableau');
 }
 
-async function donneesExemple() {
-  if (!(await ask("Recharger les données d'exemple ? Vos données actuelles seront effacées.", 'Recharger', true))) return;
+const donneesExemple = agir(async () => {
+  if (!(await ask("Recharger les données d'exemple ? Vos données actuelles seront effacées.", 'Recharger', true))) return false;
   etatDeDepart();
-  save();
-  go('tableau');
-}
+}, '', () => go('tableau'));
 
-async function toutEffacer() {
-  if (!(await ask("Tout effacer et repartir d'une société vide ?", 'Tout effacer', true))) return;
+const toutEffacer = agir(async () => {
+  if (!(await ask("Tout effacer et repartir d'une société vide ?", 'Tout effacer', true))) return false;
   repartirDeZero();
-  save();
-  go('societe');
-}
+}, '', () => go('societe'));
 
 function vue() {
   const boutons = exportations().map((x) => `<button type="button" data-a="${act(() => exporter(x))}">${esc(x.nom)}</button>`).join('');

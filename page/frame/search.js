@@ -40,12 +40,13 @@ const lien = (t) => `<li><button type="button" class="l" data-a="${act(() => {
   t.ouvrir();
 })}">${esc(t.l)}</button></li>`;
 
-export function recherche(q) {
+// The results open in `dialogue`, the toolkit's dialog unless another is given.
+export function recherche(q, dialogue = modal) {
   const cherche = requete(q);
   if (!cherche) return;
   const { trouves, coupe } = resultats(cherche);
   const corps = trouves.length
     ? `<ul class="resultats">${trouves.map(lien).join('')}</ul>${coupe ? `<p class="muted">${esc(TROP_DE_RESULTATS)}</p>` : ''}`
     : '<p>Rien trouvé.</p>';
-  modal(`Résultats pour « ${cherche} »`, corps, undefined, 'recherche');
+  dialogue(`Résultats pour « ${cherche} »`, corps, undefined, 'recherche');
 }

@@ -2,10 +2,11 @@
 // deleting the company.
 
 import { esc } from './values.js';
-import { S, D, SOC, save } from './state.js';
+import { S, D, SOC } from './state.js';
 import { exige } from './actions.js';
-import { act, ask, fld, readF, toast, lancer } from './toolkit.js';
-import { V, head, route, go } from './shell.js';
+import { act, ask, fld, readF, lancer } from './toolkit.js';
+import { agir } from './forms.js';
+import { V, head, go } from './shell.js';
 import { placerParRang } from './ranks.js';
 import {
   FORMES, REGIMES, PERIODICITES, LOGO_TYPES, EXERCICE_INVALIDE, logoValide, verifierChamps, verifierLogo,
@@ -23,7 +24,7 @@ const lireFichier = (fichier) => new Promise((resolve, reject) => {
 // anything is stored, so that a refusal stores nothing. The file field is named for its
 // refusals only: what readF gives of it is no field of the company. The values go to the
 // company the form was drawn for.
-async function enregistrer(form) {
+const enregistrer = agir(async (form) => {
   const champs = readF(form);
   const fichier = form.querySelector('#fsLogo').files?.[0];
   const soc = SOC();
@@ -35,10 +36,7 @@ async function enregistrer(form) {
   }
   exige(S.cur === soc.id, 'La société affichée a changé : rien n’est enregistré.');
   enregistrerSociete(soc, champs, logo);
-  save();
-  toast('Société enregistrée.');
-  route();
-}
+}, 'Société enregistrée.');
 
 // One listener for the whole page, installed once: the form is drawn again at every redraw.
 document.addEventListener('submit', (ev) => {
@@ -47,20 +45,16 @@ document.addEventListener('submit', (ev) => {
   lancer(enregistrer, ev.target);
 });
 
-function retirerLogo() {
+const retirerLogo = agir(() => {
   SOC().logo = '';
-  save();
-  route();
-}
+});
 
-async function supprimer() {
+const supprimer = agir(async () => {
   const soc = SOC();
   exige(S.companies.length >= 2, 'Gardez au moins une société.');
-  if (!(await ask(`Supprimer la société « ${soc.nom} » et toutes ses données ?`, 'Supprimer définitivement', true))) return;
+  if (!(await ask(`Supprimer la société « ${soc.nom} » et toutes ses données ?`, 'Supprimer définitivement', true))) return false;
   supprimerSociete(soc.id);
-  save();
-  go('tableau');
-}
+}, '', () => go('tableau'));
 
 function formulaire(soc) {
   const t = (l, k, type = 'text', w = false, refus = '') => fld(l, k, soc[k] ?? '', type, { w, refus });

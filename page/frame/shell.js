@@ -9,6 +9,7 @@ import { exige } from './actions.js';
 import {
   act, viderHandlers, modal, ask, fld, readF, lancer, installer, telecharger, definirRedessin, fermerDialogues, toast,
 } from './toolkit.js';
+import { agir } from './forms.js';
 import { logo } from './logo.js';
 import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
@@ -90,19 +91,20 @@ export function shell() {
 // A save refused here still leaves the other company shown: the toolkit draws the view again
 // from memory, so the view, its actions and the switcher agree. An open dialog belongs to the
 // company shown: the company does not change under it.
-function changerSociete(id) {
+const changerSociete = agir((id) => {
   if (document.querySelector('.ov')) {
     menu();
     exige(false, 'Fermez d’abord la fenêtre ouverte.');
   }
-  if (id === '+') return nouvelleSociete();
+  if (id === '+') {
+    nouvelleSociete();
+    return false;
+  }
   // The switcher goes back to the company shown.
   if (horsMain) menu();
   exigeLaMain();
   S.cur = id;
-  save();
-  route();
-}
+});
 
 // The views of a menu group, by their rank in it.
 function vuesDu(groupe) {
@@ -207,19 +209,15 @@ export function menu() {
     : '';
 }
 
-async function commencerVide() {
-  if (!(await ask("Effacer toutes les données d'exemple et commencer avec une société vide ?", 'Commencer vide', true))) return;
+const commencerVide = agir(async () => {
+  if (!(await ask("Effacer toutes les données d'exemple et commencer avec une société vide ?", 'Commencer vide', true))) return false;
   repartirDeZero();
-  save();
-  go('societe');
-}
+}, '', () => go('societe'));
 
-function masquerBanniere() {
+const masquerBanniere = agir(() => {
   exigeLaMain();
   S.demo = false;
-  save();
-  route();
-}
+});
 
 export function nouvelleSociete() {
   modal('Nouvelle société',
@@ -228,13 +226,11 @@ export function nouvelleSociete() {
     [
       { l: 'Annuler', f: () => route() },
       {
-        l: 'Créer', p: true, f: (ov) => {
+        l: 'Créer', p: true, f: agir((ov) => {
           const { nom } = readF(ov);
           exige(nom, 'Donnez un nom.', 'nom');
           S.cur = societeVide(nom);
-          save();
-          go('societe');
-        },
+        }, '', () => go('societe')),
       },
     ], 'sm');
 }

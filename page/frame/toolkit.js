@@ -33,6 +33,8 @@ let redessiner = () => {};
 export function definirRedessin(fn) {
   redessiner = fn;
 }
+// The current view drawn again, by the redraw the shell registered.
+export const redessinerVue = () => redessiner();
 
 // A refusal or a failure, as the user reads it.
 function montrer(e) {

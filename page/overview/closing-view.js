@@ -2,10 +2,11 @@
 // closing checklist and the closing of the year.
 
 import { esc, fmt, dh, dfr, cents, NEGATIF } from '../frame/values.js';
-import { SOC, exercice, save } from '../frame/state.js';
+import { SOC, exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { act, ask, toast, readF, corpsTable, tag, champNombre, couleurs } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { act, ask, readF, corpsTable, tag, champNombre, couleurs } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
 import { pointsCloture, ecriturePassee } from '../accounting/closing-points.js';
 import {
@@ -30,29 +31,22 @@ const vueOuverte = (k) => Boolean(k) && Object.hasOwn(V, k);
 
 // An add-back or a deduction as typed: read in full, never below zero; an emptied field keeps
 // an empty text. Any change of the bases asks for them to be confirmed again.
-function changerMontant(y, el) {
+const changerMontant = agir((y, el) => {
   const x = readF(el.closest('label'))[el.name];
   exige(x >= 0, NEGATIF, el.name);
   Object.assign(fiscal(y), { [el.name]: el.value.trim() === '' ? '' : x, confirm: false });
-  save();
-  route();
-}
+});
 
-function changerExo(y, el) {
+const changerExo = agir((y, el) => {
   Object.assign(fiscal(y), { exo: el.checked, confirm: false });
-  save();
-  route();
-}
+});
 
-async function comptabiliserIS(y) {
+const comptabiliserIS = agir(async (y) => {
   exige(y === 2026 && fiscal(y).confirm === true, NON_CONFIRME);
   const { du_ } = estimation(y);
-  if (!(await ask(`Passer l'IS de ${dh(du_)} au 31/12/${y} (6701 contre 4453) ?`, 'Comptabiliser'))) return;
+  if (!(await ask(`Passer l'IS de ${dh(du_)} au 31/12/${y} (6701 contre 4453) ?`, 'Comptabiliser'))) return false;
   passerIS(y, du_);
-  save();
-  toast('IS comptabilisé.');
-  route();
-}
+}, 'IS comptabilisé.');
 
 const champ = (y, n, l, v) => `<label><span>${esc(l)}</span>`
   + `${champNombre(n, v, ` data-f="is-${esc(n)}" data-c="${act((el) => changerMontant(y, el))}"`)}</label>`;
@@ -88,16 +82,13 @@ function carteIS(y) {
 // --- The closing ------------------------------------------------------------------------------
 
 // A year not yet over is refused before the question: no answer could let it be closed.
-async function cloturerExercice(y) {
+const cloturerExercice = agir(async (y) => {
   exigeTermine(y);
   const n = pointsCloture(y).filter((p) => !p.fait).length;
   const question = `${n ? `${n} point(s) restent à faire. ` : ''}Clôturer définitivement l'exercice ${y} ?`;
-  if (!(await ask(question, 'Clôturer', true))) return;
-  const resultat = cloturer(y);
-  save();
-  toast(messageCloture(y, resultat));
-  route();
-}
+  if (!(await ask(question, 'Clôturer', true))) return false;
+  return { y, resultat: cloturer(y) };
+}, ({ y, resultat }) => messageCloture(y, resultat));
 
 function ligneCheck(p) {
   const etat = tag(p.fait ? 'Fait' : 'À faire');
@@ -122,18 +113,16 @@ const CHAMPS_AFFECTATION = [
 ];
 
 // The amounts as typed are checked, each on its field, before the question; the answer posts them.
-async function comptabiliserAffectation(y, el) {
+const comptabiliserAffectation = agir(async (y, el) => {
   const montants = readF(el.closest('section'));
   verifierAffectation(y, montants);
   const { reserve, dividendes, report } = montants;
   const question = `Passer l'affectation du résultat ${y} au 01/01/${y + 1} : réserve légale ${dh(reserve)}, `
     + `dividendes ${dh(dividendes)}, report à nouveau ${dh(report)} ?`;
-  if (!(await ask(question, 'Comptabiliser'))) return;
+  if (!(await ask(question, 'Comptabiliser'))) return false;
   affecter(y, montants);
-  save();
-  toast(`Affectation du résultat ${y} comptabilisée.`);
-  route();
-}
+  return y;
+}, (y) => `Affectation du résultat ${y} comptabilisée.`);
 
 function carteAffectation(y) {
   const a = affectation(y);

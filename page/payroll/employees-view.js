@@ -1,9 +1,10 @@
 // The register of employees, the employee form and the list to choose an employee from.
 
 import { fmt, dfr, today } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn, CHOISIR } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table, tag, exportBtn, CHOISIR } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { anciennete } from './payroll.js';
 import { congesRestants, joursTexte } from './leave.js';
 import {
@@ -33,29 +34,12 @@ function champs(v) {
 
 // The form of an employee, new when `s` is absent.
 export function editSal(s) {
-  const boutons = [
-    { l: 'Annuler' },
-    {
-      l: 'Enregistrer', p: true, f: (ov) => {
-        enregistrerSal(s, readF(ov));
-        save();
-        route();
-      },
-    },
-  ];
-  if (s) {
-    boutons.unshift({
-      l: 'Supprimer', d: true, f: async () => {
-        // An employee with payslips is refused before the question.
-        verifierSuppressionSal(s);
-        if (!(await ask(`Supprimer la fiche de ${s.nom} ?`, 'Supprimer', true))) return false;
-        supprimerSal(s);
-        save();
-        route();
-      },
-    });
-  }
-  modal(s ? s.nom : 'Nouveau salarié', champs(s ?? salarieNeuf()), boutons);
+  fiche(s ? s.nom : 'Nouveau salarié', champs(s ?? salarieNeuf()), {
+    enregistrer: (ov) => { enregistrerSal(s, readF(ov)); },
+    supprimer: s && (() => { supprimerSal(s); }),
+    // An employee with payslips is refused before the question.
+    question: () => { verifierSuppressionSal(s); return `Supprimer la fiche de ${s.nom} ?`; },
+  });
 }
 
 const CSV = [

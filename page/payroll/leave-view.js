@@ -1,9 +1,10 @@
 // The leave view: each active employee's balance for the year, the requests, and the request form.
 
 import { fmt, dfr, today, ordreTexte } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, couleurs } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table, tag, couleurs } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { actifs } from './payslips.js';
 import {
   TYPES_CONGE, ETATS_CONGE, joursTexte, congeNeuf, congesRestants, prisCetteAnnee, enregistrerConge, supprimerConge,
@@ -29,27 +30,11 @@ function champs(c) {
 
 // The form of a request, new when `c` is absent; accepting or refusing is a change of its state.
 export function editConge(c) {
-  const boutons = [
-    { l: 'Annuler' },
-    {
-      l: 'Enregistrer', p: true, f: (ov) => {
-        enregistrerConge(c, readF(ov));
-        save();
-        route();
-      },
-    },
-  ];
-  if (c) {
-    boutons.unshift({
-      l: 'Supprimer', d: true, f: async () => {
-        if (!(await ask('Supprimer cette demande ?', 'Supprimer', true))) return false;
-        supprimerConge(c);
-        save();
-        route();
-      },
-    });
-  }
-  modal(c ? 'Demande de congé' : 'Nouvelle demande', champs(c ?? congeNeuf()), boutons);
+  fiche(c ? 'Demande de congé' : 'Nouvelle demande', champs(c ?? congeNeuf()), {
+    enregistrer: (ov) => { enregistrerConge(c, readF(ov)); },
+    supprimer: c && (() => { supprimerConge(c); }),
+    question: 'Supprimer cette demande ?',
+  });
 }
 
 function soldes(jour) {

@@ -1,10 +1,11 @@
 // The payslips of a month: preparing them from the month's variable items, posting the payroll
 // entry, the salary transfer, and the table of the month's payslips.
 
-import { esc, fmt, fmtQte, saisie, moisTexte, today } from '../frame/values.js';
-import { S, D, save, exercice } from '../frame/state.js';
-import { act, modal, fld, readF, toast, table, tag, champNombre, corpsTable } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { esc, fmt, fmtQte, saisie, moisTexte } from '../frame/values.js';
+import { S, D, exercice } from '../frame/state.js';
+import { act, readF, table, tag, champNombre, corpsTable } from '../frame/toolkit.js';
+import { agir, fiche, dateEtCompte } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { APRES_2027, aVerifier } from './payroll.js';
 import { reglesDu } from './rules.js';
 import { MOIS_VALIDE } from './dataset.js';
@@ -39,33 +40,17 @@ export function genererPaie(mois) {
   const entete = `<tr><th>Salarié</th>${VARIABLES.map(([, l]) => `<th class="n">${esc(l)}</th>`).join('')}</tr>`;
   const corps = '<p>Saisissez les éléments variables (laisser 0 sinon).</p>'
     + corpsTable(entete, actifs().map((s) => ligneVariables(s, mois)), { cls: 'lines vars' });
-  modal(`Variables du mois ${mois}`, corps, [
-    { l: 'Annuler' },
-    {
-      l: 'Calculer les bulletins', p: true, f: (ov) => {
-        const variables = Object.fromEntries([...ov.querySelectorAll('tr[data-sid]')].map((tr) => [tr.dataset.sid, readF(tr)]));
-        calculerMois(mois, variables);
-        save();
-        toast('Bulletins calculés.');
-        route();
-      },
+  fiche(`Variables du mois ${mois}`, corps, {
+    enregistrer: (ov) => {
+      const variables = Object.fromEntries([...ov.querySelectorAll('tr[data-sid]')].map((tr) => [tr.dataset.sid, readF(tr)]));
+      calculerMois(mois, variables);
     },
-  ]);
+    libelle: 'Calculer les bulletins', message: 'Bulletins calculés.',
+  });
 }
 
 function virement(mois) {
-  const comptes = optsTreso();
-  modal('Virement des salaires', '<div class="form">'
-    + fld('Date', 'date', today(), 'date') + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes }) + '</div>',
-  [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: async (ov) => {
-      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
-      const { date, b } = readF(ov);
-      payerPaie(mois, date, b);
-      save();
-      route();
-    },
-  }], 'sm');
+  dateEtCompte('Virement des salaires', { comptes: optsTreso(), op: ({ date, b }) => { payerPaie(mois, date, b); } });
 }
 
 // The month prepared is one of a year the books may hold, confirmed outside the fiscal year
@@ -79,12 +64,9 @@ function boutons(mois, bulletins) {
   const preparer = `<button type="button" class="p" data-a="${act(async () => { if (await moisAccepte(mois, bulletins)) genererPaie(mois); })}">`
     + `${bulletins.length ? 'Recalculer le mois' : 'Préparer la paie du mois'}</button>`;
   if (!bulletins.length) return preparer;
-  const comptabiliser = act(() => {
+  const comptabiliser = act(agir(() => {
     comptabiliserPaie(mois, bulletinsDuMois(mois));
-    save();
-    toast('Paie comptabilisée au journal PA.');
-    route();
-  });
+  }, 'Paie comptabilisée au journal PA.'));
   return preparer
     + `<button type="button" data-a="${comptabiliser}">${ecritureDe(PAIE_SRC, mois) ? 'Recomptabiliser' : 'Comptabiliser'}</button>`
     + `<button type="button" data-a="${act(() => virement(mois))}">${ecritureDe(NET_SRC, mois) ? 'Virement passé ✓' : 'Virer les salaires'}</button>`;
@@ -92,12 +74,10 @@ function boutons(mois, bulletins) {
 
 // The pay month's picker, shared by the views of a month.
 export function champMois(mois) {
-  const changer = act((el) => {
+  const changer = act(agir((el) => {
     if (MOIS_VALIDE.test(el.value)) S.prefs.mP = el.value;
     else delete S.prefs.mP;
-    save();
-    route();
-  });
+  }));
   return `<label>Mois <input type="month" value="${esc(mois)}" data-f="mP" data-c="${changer}"></label>`;
 }
 

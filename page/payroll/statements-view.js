@@ -1,15 +1,15 @@
 // The month's CNSS and IR statements with their payment, the annual IR review card and the 2027
 // IR simulator.
 
-import { esc, fmt, dh, moisTexte, numSaisi, today } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, csv, telecharger, exportBtn } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { esc, fmt, dh, moisTexte, numSaisi } from '../frame/values.js';
+import { D } from '../frame/state.js';
+import { act, modal, fld, table, csv, telecharger, exportBtn } from '../frame/toolkit.js';
+import { dateEtCompte } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { BO2027, aVerifier } from './payroll.js';
 import { PAIE, reglesDeLAnnee } from './rules.js';
 import { SOCIAL_SRC, ecritureDe, moisPaie, payerSocial } from './payslips.js';
 import { champMois, noteSimulation } from './payslips-view.js';
-import { dateAcceptee } from '../accounting/dates-view.js';
 import { joursDeclares, plafonne, etatsMois, revueIR, ir2027Simulation, REGLES_2027 } from './statements.js';
 import { optsTreso } from '../treasury/banks-view.js';
 
@@ -33,19 +33,10 @@ const CSV_IR = [
 ];
 
 function paiement(mois, e) {
-  const comptes = optsTreso();
-  modal("Payer la CNSS et l'IR", '<div class="form">'
-    + fld('Date', 'date', today(), 'date') + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes }) + '</div>'
-    + `<p>${esc(`CNSS ${dh(e.cnss)} · IR ${dh(e.ir)}`)}</p>`,
-  [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: async (ov) => {
-      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
-      const { date, b } = readF(ov);
-      payerSocial(mois, date, b);
-      save();
-      route();
-    },
-  }], 'sm');
+  dateEtCompte("Payer la CNSS et l'IR", {
+    comptes: optsTreso(), note: `<p>${esc(`CNSS ${dh(e.cnss)} · IR ${dh(e.ir)}`)}</p>`,
+    op: ({ date, b }) => { payerSocial(mois, date, b); },
+  });
 }
 
 const exporter = (libelle, nom, bulletins, cols) =>

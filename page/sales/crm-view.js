@@ -2,9 +2,9 @@
 // a quote is made.
 
 import { esc, fmt, dh, dfr } from '../frame/values.js';
-import { save } from '../frame/state.js';
-import { act, modal, fld, readF, couleurs } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { act, fld, readF, couleurs } from '../frame/toolkit.js';
+import { agir, fiche } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { tiersOf } from './documents.js';
 import { CLIENT } from './tiers.js';
 import {
@@ -37,17 +37,11 @@ export function editOpp(o) {
     + fld('Date de décision', 'date', v.date, 'date')
     + fld('Notes', 'notes', v.notes, 'textarea', { w: true })
     + '</div>';
-  const boutons = [
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerOpp(o, lireOpp(ov.querySelector('.form'))); save(); route(); } },
-  ];
-  if (o) {
-    boutons.unshift(
-      { l: 'Supprimer', d: true, f: () => { supprimerOpp(o); save(); route(); } },
-      { l: 'Créer le devis', f: () => { const d = devisDepuisOpp(o); save(); go('doc', d.id); } },
-    );
-  }
-  modal(o ? o.titre : 'Nouvelle opportunité', corps, boutons);
+  fiche(o ? o.titre : 'Nouvelle opportunité', corps, {
+    enregistrer: (ov) => { enregistrerOpp(o, lireOpp(ov.querySelector('.form'))); },
+    supprimer: o && (() => { supprimerOpp(o); }),
+    autres: o ? [{ l: 'Créer le devis', f: agir(() => devisDepuisOpp(o), '', (d) => go('doc', d.id)) }] : [],
+  });
 }
 
 function carteOpp(o) {

@@ -3,9 +3,10 @@
 // invoice, credit note or delivery note keeps only its due date and notes open.
 
 import { esc, fmt, dh, dfr, num, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
-import { S, D, save } from '../frame/state.js';
+import { S, D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { act, ask, table, tag, toast, imprimer, dlist, champNombre, options } from '../frame/toolkit.js';
+import { act, ask, table, tag, imprimer, dlist, champNombre, options } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
@@ -43,31 +44,28 @@ const fige = (verrou) => (verrou ? ' disabled' : '');
 
 // A date of the document the books may hold is taken at once, any other refused, but for an empty
 // due date, which is stored. A date outside the fiscal year shown and the next one is stored once
-// the user confirms it; cancelled, the field shows the stored date again.
+// the user confirms it; cancelled, the field shows the stored date again. False when nothing
+// is to be stored.
 async function changerDate(d, champ, el) {
   const avant = documentDe(d)[champ] ?? '';
   const v = el.value;
   if (v === avant) {
     el.removeAttribute('aria-invalid');
-    return;
+    return false;
   }
   if (!(champ === 'ech' && v === '') && !(await dateAcceptee(el, { avant }))) {
     el.value = avant;
-    return;
+    return false;
   }
   modifierDoc(d, champ, v);
-  save();
-  route();
 }
 
 // One control of the form, tied to the document field it changes.
 function champs(d, T, verrou) {
-  const changer = (champ, lire = (v) => v) => act((el) => {
+  const changer = (champ, lire = (v) => v) => act(agir((el) => {
     if (el.type === 'date') return changerDate(d, champ, el);
     modifierDoc(d, champ, lire(el.value, el));
-    save();
-    route();
-  });
+  }));
   const attr = (f, v, verrouille = true) => ` data-f="${f}" data-c="${changer(f, v)}"${fige(verrouille && verrou)}`;
   const select = (l, f, v, opts, verrouille = true, lire) => `<label><span>${esc(l)}</span><select name="${f}"${attr(f, lire, verrouille)}>`
     + `${options(opts, v)}</select></label>`;
@@ -95,11 +93,9 @@ function champs(d, T, verrou) {
 // A third party made from the document becomes its third party as one chosen in the list does,
 // its term giving the due date: a due date left at the default would no longer follow the date.
 function nouveauTiersPour(d, vente) {
-  editTiers(vente ? CLIENT : FOURNISSEUR, undefined, (t) => {
+  editTiers(vente ? CLIENT : FOURNISSEUR, undefined, agir((t) => {
     modifierDoc(d, 'tiers', t.id);
-    save();
-    route();
-  });
+  }));
 }
 
 function lignes(d, T, verrou) {
@@ -109,19 +105,19 @@ function lignes(d, T, verrou) {
   const refs = '<datalist id="dl-art"><option value="Libre"></option>'
     + (D().articles ?? []).map((a) => `<option value="${esc(a.ref)}">${esc(a.nom)}</option>`).join('') + '</datalist>';
   const refDe = (l) => art(l.art)?.ref ?? '';
-  const onChange = (i, champ, lire = (v) => v) => act((el) => { modifierLigne(d, i, champ, lire(el.value, el)); save(); route(); });
+  const onChange = (i, champ, lire = (v) => v) => act(agir((el) => { modifierLigne(d, i, champ, lire(el.value, el)); }));
   const dernier = vente ? 'tva' : 'cpt';
   const suivante = act((el) => ligneSuivante(d, el));
   const rows = d.lignes.map((l, i) => {
     const k = (f) => ` data-f="l${i}-${f}"${f === dernier ? ` data-k="${suivante}"` : ''}${fige(verrou)}`;
     const nb = (f) => champNombre(f, l[f], `${k(f)} aria-label="${esc({ q: 'Qté', pu: 'PU HT', rem: 'Remise %' }[f])}" data-c="${onChange(i, f, nombre)}"`);
-    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" dir="auto" value="${esc(refDe(l))}" data-c="${act((el) => { choisirArticle(d, i, articleTape(el)); save(); route(); })}"${k('art')}></td>`
+    return `<tr data-ligne><td><input aria-label="Article" list="dl-art" placeholder="Libre" dir="auto" value="${esc(refDe(l))}" data-c="${act(agir((el) => { choisirArticle(d, i, articleTape(el)); }))}"${k('art')}></td>`
       + `<td><input aria-label="Désignation" dir="auto" value="${esc(l.des)}" data-c="${onChange(i, 'des')}"${k('des')}></td>`
       + `<td>${nb('q')}</td><td>${nb('pu')}</td><td>${nb('rem')}</td>`
       + `<td><select aria-label="TVA" data-c="${onChange(i, 'tva', num)}"${k('tva')}>${options(tauxProposes(num(l.tva)), num(l.tva))}</select></td>`
       + (vente ? '' : `<td><input aria-label="Compte" list="dl-c" value="${esc(l.cpt)}" placeholder="${esc(compteLigne({ ...l, cpt: '' }, 'A'))}" data-c="${onChange(i, 'cpt', (v) => v.trim())}"${k('cpt')}></td>`)
       + `<td class="n">${esc(fmt(ligneHT(l)))}</td>`
-      + (verrou ? '<td></td>' : `<td class="x"><button type="button" class="s l" aria-label="Supprimer la ligne" data-f="l${i}-x" data-a="${act(() => { supprimerLigne(d, i); save(); route(); })}">✕</button></td>`)
+      + (verrou ? '<td></td>' : `<td class="x"><button type="button" class="s l" aria-label="Supprimer la ligne" data-f="l${i}-x" data-a="${act(agir(() => { supprimerLigne(d, i); }))}">✕</button></td>`)
       + '</tr>';
   });
   const entete = ['Article', 'Désignation', 'Qté', 'PU HT', 'Remise %', 'TVA', ...(vente ? [] : ['Compte']), 'Total HT']
@@ -149,19 +145,23 @@ function articleTape(el) {
 }
 
 // A new line, with the focus in its first field.
-function ajouterEtAller(d) {
+const ajouterEtAller = agir((d) => {
   ajouterLigne(d);
-  save();
+  return d;
+}, '', (d) => {
   route();
   const n = documentDe(d).lignes.length - 1;
   document.querySelector(`[data-f="l${n}-art"]`)?.focus();
-}
+});
 
 // Enter in a line's last field keeps what was typed, adds the next line and goes to it.
 function ligneSuivante(d, el) {
   el.blur();
   ajouterEtAller(d);
 }
+
+// The notes are stored as they are left, the view staying as it is drawn.
+const notesGardees = () => {};
 
 function blocTotaux(d, T) {
   const t = totaux(d);
@@ -172,18 +172,16 @@ function blocTotaux(d, T) {
     + rang('Total TTC', dh(t.ttc), ' class="g"')
     + (T.compta ? rang('Déjà réglé', fmt(payeDoc(d))) + `<div><span>Reste dû</span><b>${esc(fmt(resteDoc(d)))}</b></div>` : '')
     + `</div><p class="muted small">Arrêté(e) à la somme de : ${esc(lettres(t.ttc))}.</p>`
-    + `<label class="notes"><span>Notes (imprimées)</span><textarea name="notes" data-f="notes" data-c="${act((el) => { modifierDoc(d, 'notes', el.value); save(); })}">${esc(d.notes)}</textarea></label>`
+    + `<label class="notes"><span>Notes (imprimées)</span><textarea name="notes" data-f="notes" data-c="${act(agir((el) => { modifierDoc(d, 'notes', el.value); }, '', notesGardees))}">${esc(d.notes)}</textarea></label>`
     + '</div>';
 }
 
 function reglements(d) {
   if (!(d.paie ?? []).length) return '';
-  const supprimer = (p) => act(async () => {
-    if (!(await ask('Supprimer ce règlement et son écriture ?', 'Supprimer', true))) return;
+  const supprimer = (p) => act(agir(async () => {
+    if (!(await ask('Supprimer ce règlement et son écriture ?', 'Supprimer', true))) return false;
     supprimerPaiement(d, p);
-    save();
-    route();
-  });
+  }));
   return '<div class="card"><h3>Règlements</h3>' + table([
     { l: 'Date', f: (p) => dfr(p.date) }, { l: 'Mode', k: 'mode' }, { l: 'Compte', f: (p) => tresoCompte(p.b)?.nom ?? '' },
     { l: 'Montant', n: 1, f: (p) => fmt(num(p.m)) },
@@ -194,12 +192,10 @@ function reglements(d) {
 const lien = (x) => `<a href="#doc" data-a="${act(() => go('doc', x.id))}">${esc(`${DT[x.type]?.l ?? x.type} ${x.num}`)}</a>`;
 
 // The document made from this one opens with the keyboard on its first field.
-function creerSuite(d, type) {
-  const n = transformer(d, type);
-  save();
+const creerSuite = agir((d, type) => transformer(d, type), '', (n) => {
   go('doc', n.id);
   document.querySelector('#main [data-f="tiers"]')?.focus();
-}
+});
 
 function suite(d, T) {
   const boutons = T.next.length
@@ -217,18 +213,11 @@ function suite(d, T) {
 }
 
 function boutonsTete(d, T, verrou) {
-  const validation = act(() => {
-    const message = valider(d);
-    save();
-    toast(message);
-    route();
-  });
-  const supprimer = act(async () => {
-    if (!(await ask('Supprimer ce brouillon ?', 'Supprimer', true))) return;
+  const validation = act(agir(() => valider(d), (message) => message));
+  const supprimer = act(agir(async () => {
+    if (!(await ask('Supprimer ce brouillon ?', 'Supprimer', true))) return false;
     supprimerDoc(d);
-    save();
-    go(routeDe(d.type));
-  });
+  }, '', () => go(routeDe(d.type))));
   return `<button type="button" data-a="${act(() => history.back())}">Retour</button>`
     + `<button type="button" data-a="${act(() => imprimer(docHTML(documentDe(d))))}">Aperçu et impression</button>`
     + boutonRecurrence(d)

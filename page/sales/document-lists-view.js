@@ -1,9 +1,10 @@
 // The nine document lists: one function draws them all, by type.
 
 import { esc, fmt, dh, dfr, r2, ordreTexte } from '../frame/values.js';
-import { S, D, save } from '../frame/state.js';
+import { S, D } from '../frame/state.js';
 import { act, table, tag, exportBtn, options, couleurs } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { agir } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { DT, totaux, payeDoc, resteDoc, statutDoc, tiersOf } from './documents.js';
 import { nouveauDoc } from './lifecycle.js';
 import { ecranLot } from './payments-view.js';
@@ -33,11 +34,7 @@ function lignes(type) {
 }
 
 // A new document of the type, stored and opened in the editor.
-export function creer(type, base) {
-  const d = nouveauDoc(type, base);
-  save();
-  go('doc', d.id);
-}
+export const creer = agir((type, base) => nouveauDoc(type, base), '', (d) => go('doc', d.id));
 
 const CSV = [
   { l: 'Numéro', f: (r) => r.d.num }, { l: 'Référence', f: (r) => r.d.ref }, { l: 'Date', f: (r) => r.d.date },
@@ -48,11 +45,9 @@ const CSV = [
 
 function barreFiltres(type, rows) {
   const f = filtres(type);
-  const changer = (cle) => act((el) => {
+  const changer = (cle) => act(agir((el) => {
     S.prefs[`f${type}`] = { ...filtres(type), [cle]: el.value };
-    save();
-    route();
-  });
+  }));
   const liste = (valeurs, v, tout) => options([['', tout], ...valeurs], v);
   const somme = (k) => r2(rows.reduce((s, r) => s + k(r), 0));
   const reste = DT[type].compta ? ` · reste <span class="nw">${esc(dh(somme((r) => r.reste)))}</span>` : '';

@@ -1,9 +1,9 @@
 // The payment dialog of a document, the grouped settlement dialog and its cancel control.
 
 import { esc, fmt, dh, dfr, today, cents, numSaisi, saisie } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, toast, champNombre } from '../frame/toolkit.js';
-import { route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, ask, fld, readF, champNombre } from '../frame/toolkit.js';
+import { agir, fiche, dateEtCompte } from '../frame/forms.js';
 import { exige } from '../frame/actions.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
@@ -13,19 +13,13 @@ import { optsTreso } from '../treasury/banks-view.js';
 
 export function reglement(d) {
   const titre = typeDe(d).s === 'V' ? `Encaisser ${d.num}` : `Payer ${String(d.ref ?? '').trim() ? d.ref : d.num}`;
-  modal(titre, '<div class="form">'
-    + fld('Date', 'date', today(), 'date') + fld('Montant', 'm', resteDoc(d), 'number')
-    + fld('Mode', 'mode', 'Virement', 'select', { opts: MODES }) + fld('Référence du règlement', 'ref', '')
-    + fld('Compte de trésorerie', 'b', D().banques[0]?.id, 'select', { opts: optsTreso() }) + '</div>',
-  [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: async (ov) => {
-      if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
-      traiterPaiement(d, readF(ov));
-      save();
-      toast('Règlement enregistré et comptabilisé.');
-      route();
-    },
-  }], 'sm');
+  dateEtCompte(titre, {
+    comptes: optsTreso(), libelle: 'Compte de trésorerie',
+    champs: fld('Montant', 'm', resteDoc(d), 'number')
+      + fld('Mode', 'mode', 'Virement', 'select', { opts: MODES }) + fld('Référence du règlement', 'ref', ''),
+    op: (champs) => { traiterPaiement(d, champs); },
+    message: 'Règlement enregistré et comptabilisé.',
+  });
 }
 
 // --- Grouped settlements -------------------------------------------------------------------
@@ -56,30 +50,24 @@ export function ecranLot(type) {
     const aff = [...ov.querySelectorAll('[name=aff]')].reduce((s, el) => s + cents(lu(el)), 0);
     ov.querySelector('[data-reste]').textContent = `Reste à affecter · ${dh((cents(lu(ov.querySelector('[name=total]'))) - aff) / 100)}`;
   };
-  const ov = modal('Règlement groupé', corps, [
-    {
-      l: 'Répartir par ancienneté', f: (o) => {
-        const total = readF(o.querySelector('[data-champs]')).total;
-        const parts = repartir(total, sesDocs());
-        o.querySelectorAll('[name=aff]').forEach((el, i) => { el.value = saisie(parts[i]); });
-        afficherReste(o);
-        return false;
-      },
+  const repartirParAnciennete = (o) => {
+    const total = readF(o.querySelector('[data-champs]')).total;
+    const parts = repartir(total, sesDocs());
+    o.querySelectorAll('[name=aff]').forEach((el, i) => { el.value = saisie(parts[i]); });
+    afficherReste(o);
+    return false;
+  };
+  const ov = fiche('Règlement groupé', corps, {
+    outils: [{ l: 'Répartir par ancienneté', f: repartirParAnciennete }],
+    enregistrer: async (o) => {
+      if (!(await dateAcceptee(o.querySelector('[data-champs] [name=date]')))) return false;
+      const champs = readF(o.querySelector('[data-champs]'));
+      const rows = [...o.querySelectorAll('[name=aff]')].map((el, i) => ({ d: sesDocs()[i], m: readF(el.closest('td')).aff }))
+        .filter((r) => r.m !== 0);
+      lot(rows, champs);
     },
-    { l: 'Annuler' },
-    {
-      l: 'Comptabiliser', p: true, f: async (o) => {
-        if (!(await dateAcceptee(o.querySelector('[data-champs] [name=date]')))) return false;
-        const champs = readF(o.querySelector('[data-champs]'));
-        const rows = [...o.querySelectorAll('[name=aff]')].map((el, i) => ({ d: sesDocs()[i], m: readF(el.closest('td')).aff }))
-          .filter((r) => r.m !== 0);
-        lot(rows, champs);
-        save();
-        route();
-        toast('Règlement groupé enregistré.');
-      },
-    },
-  ]);
+    libelle: 'Comptabiliser', message: 'Règlement groupé enregistré.',
+  });
   ov.querySelector('[name=tiers]').addEventListener('change', (ev) => {
     choix = ev.target.value;
     ov.querySelector('[data-table]').innerHTML = tableLot(sesDocs());
@@ -94,11 +82,9 @@ export function boutonLot(p) {
   const e = entreeLot(p.lot);
   if (!e) return '<span class="red">Écriture manquante</span>';
   const n = e.lignes.length - 1;
-  const annuler = act(async () => {
-    if (!(await ask(`Annuler le règlement ${e.piece} de ${dh(e.lignes[0].d || e.lignes[0].cr)} pour les ${n} factures concernées ?`, 'Annuler le règlement', true))) return;
+  const annuler = act(agir(async () => {
+    if (!(await ask(`Annuler le règlement ${e.piece} de ${dh(e.lignes[0].d || e.lignes[0].cr)} pour les ${n} factures concernées ?`, 'Annuler le règlement', true))) return false;
     annulerLot(p.lot);
-    save();
-    route();
-  });
+  }));
   return `<button type="button" class="s d" data-a="${annuler}">Annuler le lot · ${esc(e.piece)}</button>`;
 }

@@ -1,9 +1,10 @@
 // The client and supplier lists, the dialog of a third party and the list to choose one from.
 
 import { esc, fmt, dfr } from '../frame/values.js';
-import { D, exercice, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn, dlist, fermerDialogues, CHOISIR } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { D, exercice } from '../frame/state.js';
+import { act, fld, readF, table, tag, exportBtn, dlist, fermerDialogues, CHOISIR } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { dialogueImport } from '../frame/import-view.js';
 import { totaux, statutDoc } from './documents.js';
 import {
@@ -47,30 +48,13 @@ export function editTiers(type, t, apres) {
     + fld('Compte comptable', 'compte', v.compte, 'text', { list: 'dl-c' })
     + fld('Notes', 'notes', v.notes, 'textarea', { w: true })
     + `</div>${dlist()}${t ? tableHistorique(t) : ''}`;
-  const boutons = [
-    { l: 'Annuler' },
-    {
-      l: 'Enregistrer', p: true, f: (ov) => {
-        const enregistre = enregistrerTiers(t, type, readF(ov.querySelector('.form')));
-        save();
-        if (apres) apres(enregistre);
-        else route();
-      },
-    },
-  ];
-  if (t) {
-    boutons.unshift({
-      l: 'Supprimer', d: true, f: async () => {
-        // A third party with documents is refused before the question.
-        verifierSuppressionTiers(t);
-        if (!(await ask('Supprimer cette fiche ?', 'Supprimer', true))) return false;
-        supprimerTiers(t);
-        save();
-        route();
-      },
-    });
-  }
-  modal(titre, corps, boutons);
+  fiche(titre, corps, {
+    enregistrer: (ov) => enregistrerTiers(t, type, readF(ov.querySelector('.form'))),
+    puis: apres,
+    supprimer: t && (() => { supprimerTiers(t); }),
+    // A third party with documents is refused before the question.
+    question: () => { verifierSuppressionTiers(t); return 'Supprimer cette fiche ?'; },
+  });
 }
 
 const importTiers = (type) => dialogueImport({

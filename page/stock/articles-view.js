@@ -1,9 +1,10 @@
 // The list of articles and services, and the dialog of an article.
 
 import { esc, fmt, fmtQte, dh, dfr, num, SAISIE_INVALIDE } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, exportBtn, dlist } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table, exportBtn, dlist } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { dialogueImport } from '../frame/import-view.js';
 import { TVAS } from '../accounting/chart.js';
 import {
@@ -36,12 +37,10 @@ export function editArticle(a) {
     + (a ? '' : nombre('Stock initial', 'stock')) + nombre('Stock minimum', 'min')
     + fld("Compte d'achat", 'ca', v.ca, 'text', { list: 'dl-c' }) + fld('Compte de vente', 'cv', v.cv, 'text', { list: 'dl-c' })
     + `</div>${dlist()}${a ? mouvementsArticle(a) : ''}`;
-  const boutons = [
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerArticle(a, readF(ov.querySelector('.form'))); save(); route(); } },
-  ];
-  if (a) boutons.unshift({ l: 'Supprimer', d: true, f: () => { supprimerArticle(a); save(); route(); } });
-  modal(a ? `${a.ref} · ${a.nom}` : 'Nouvel article', corps, boutons);
+  fiche(a ? `${a.ref} · ${a.nom}` : 'Nouvel article', corps, {
+    enregistrer: (ov) => { enregistrerArticle(a, readF(ov.querySelector('.form'))); },
+    supprimer: a && (() => { supprimerArticle(a); }),
+  });
 }
 
 // Goods at or below their minimum show their stock in red.

@@ -2,8 +2,9 @@
 // stock to them.
 
 import { esc, fmt, fmtQte, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
-import { S, save, exercice } from '../frame/state.js';
-import { act, ask, toast, table } from '../frame/toolkit.js';
+import { S, exercice } from '../frame/state.js';
+import { act, ask, table } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
 import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { inventaire, ecartValorise, valeurStock, comptages, aAjuster, validerInventaire } from './articles.js';
@@ -15,11 +16,14 @@ const ecartValoriseTexte = (rows) => `Écart valorisé : ${fmt(ecartValorise(row
 // A count is kept as typed, once it reads as a number. Its difference and the footer change in
 // place: drawing the view again would drop the focus that Tab is taking to the next count, and
 // the click on the button that took the focus away.
-function compter(el) {
+const compter = agir((el) => {
   const t = el.value.trim();
   exige(!Number.isNaN(numSaisi(t)), SAISIE_INVALIDE, 'compte');
   S.prefs.inv = { ...comptages(), [el.dataset.art]: t };
-  save();
+  return el;
+}, '', montrerEcart);
+
+function montrerEcart(el) {
   const rows = inventaire();
   const r = rows.find((x) => x.a.id === el.dataset.art);
   if (!r) return route();
@@ -27,24 +31,18 @@ function compter(el) {
   el.closest('table').tFoot.rows[0].cells[3].textContent = ecartValoriseTexte(rows);
 }
 
-async function valider() {
+const valider = agir(async () => {
   const n = aAjuster().length;
-  if (!(await ask(`${n} article(s) seront ajustés. Continuer ?`, "Valider l'inventaire"))) return;
+  if (!(await ask(`${n} article(s) seront ajustés. Continuer ?`, "Valider l'inventaire"))) return false;
   validerInventaire();
-  save();
-  toast('Inventaire validé.');
-  route();
-}
+}, 'Inventaire validé.');
 
 // The stock's value reaches the books only through this entry, at the end of the fiscal year.
-async function passerVariation() {
+const passerVariation = agir(async () => {
   const { y } = exercice();
-  if (!(await ask(`Passer l'écriture de variation des stocks au 31/12/${y} (stock valorisé au prix d'achat) ?`, 'Comptabiliser'))) return;
-  const n = variationStock(y);
-  save();
-  toast(n ? 'Variation des stocks comptabilisée.' : 'Aucune variation à passer.');
-  route();
-}
+  if (!(await ask(`Passer l'écriture de variation des stocks au 31/12/${y} (stock valorisé au prix d'achat) ?`, 'Comptabiliser'))) return false;
+  return variationStock(y);
+}, (n) => (n ? 'Variation des stocks comptabilisée.' : 'Aucune variation à passer.'));
 
 function vueInventaire() {
   const rows = inventaire();

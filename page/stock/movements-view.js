@@ -1,9 +1,10 @@
 // The stock movements, newest first, and the manual entry or exit.
 
 import { esc, dfr, fmtQte, today, SAISIE_INVALIDE } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, exportBtn } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table, exportBtn } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { articlesStockes, mouvementManuel, mouvementsRecents } from './articles.js';
 import { quantite } from './articles-view.js';
 
@@ -11,12 +12,12 @@ const MONTRES = 300;
 
 export function mvtManuel() {
   const articles = articlesStockes().map((a) => [a.id, `${a.ref} · ${a.nom}`]);
-  modal('Mouvement manuel', '<div class="form">'
+  fiche('Mouvement manuel', '<div class="form">'
     + fld('Article', 'art', articles[0]?.[0] ?? '', 'select', { opts: articles })
     + fld('Sens', 'sens', '-1', 'select', { opts: [['1', 'Entrée'], ['-1', 'Sortie']] })
     + fld('Quantité', 'q', 1, 'number', { refus: SAISIE_INVALIDE }) + fld('Date', 'date', today(), 'date')
     + fld('Motif', 'motif', 'Consommation interne', 'text', { w: true }) + '</div>',
-  [{ l: 'Annuler' }, { l: 'Enregistrer', p: true, f: (ov) => { mouvementManuel(readF(ov)); save(); route(); } }], 'sm');
+  { enregistrer: (ov) => { mouvementManuel(readF(ov)); }, taille: 'sm' });
 }
 
 function vueMouvements() {

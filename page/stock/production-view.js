@@ -2,9 +2,10 @@
 // their dialogs.
 
 import { fmt, fmtQte, dfr, today, SAISIE_INVALIDE } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, tag, toast } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table, tag } from '../frame/toolkit.js';
+import { agir, fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { articlesStockes } from './articles.js';
 import { TERMINE, nomNeuve, cout, enregistrerNom, supprimerNom, creerOF, terminerOF } from './production.js';
@@ -41,31 +42,24 @@ export function editNom(n) {
     ov.querySelectorAll('.comps select')[comp.length - 1].focus();
     return false;
   };
-  const boutons = [
-    { l: '+ Composant', f: ajouter },
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => { enregistrerNom(n, saisieNom(ov)); save(); route(); } },
-  ];
-  if (n) boutons.splice(1, 0, { l: 'Supprimer', d: true, f: () => { supprimerNom(n); save(); route(); } });
-  modal(n ? 'Nomenclature' : 'Nouvelle nomenclature', corps, boutons);
+  fiche(n ? 'Nomenclature' : 'Nouvelle nomenclature', corps, {
+    outils: [{ l: '+ Composant', f: ajouter }],
+    enregistrer: (ov) => { enregistrerNom(n, saisieNom(ov)); },
+    supprimer: n && (() => { supprimerNom(n); }),
+  });
 }
 
 export function nouvelOF() {
   const noms = D().noms ?? [];
   exige(noms.length, 'Créez d\'abord une nomenclature.');
   const opts = noms.map((n) => [n.id, designation(n.prod)]);
-  modal('Nouvel ordre de fabrication', '<div class="form">'
+  fiche('Nouvel ordre de fabrication', '<div class="form">'
     + fld('Produit', 'nom', opts[0][0], 'select', { opts })
     + fld('Quantité à fabriquer', 'q', 1, 'number', { refus: SAISIE_INVALIDE }) + fld('Date', 'date', today(), 'date') + '</div>',
-  [{ l: 'Annuler' }, { l: 'Créer', p: true, f: (ov) => { creerOF(readF(ov)); save(); route(); } }], 'sm');
+  { enregistrer: (ov) => { creerOF(readF(ov)); }, libelle: 'Créer', taille: 'sm' });
 }
 
-function terminer(of) {
-  const fait = terminerOF(of);
-  save();
-  toast(`${fait.num} terminé : stock mis à jour.`);
-  route();
-}
+const terminer = agir((of) => terminerOF(of), (fait) => `${fait.num} terminé : stock mis à jour.`);
 
 function vueProduction() {
   const d = D();

@@ -2,10 +2,11 @@
 // the instalments, the payroll IR review, the review points, and the two simulators.
 
 import { esc, fmt, dh, num, numSaisi, MONTANT_INVALIDE, NEGATIF } from '../frame/values.js';
-import { exercice, save } from '../frame/state.js';
+import { exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { act, modal, fld, readF, table, csv, telecharger, exportBtn, champNombre } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { agir } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { LIENS } from '../frame/links.js';
 import { tableauIR, outilIR2027 } from '../payroll/statements-view.js';
 import { fiscal, calcIS, acomptes } from './corporate-tax.js';
@@ -31,19 +32,15 @@ const taux = (x) => String(x).replace('.', ',');
 
 // An amount as typed: read in full; only the CM base's correction may be below zero; an emptied
 // field keeps an empty text.
-function changerMontant(y, el) {
+const changerMontant = agir((y, el) => {
   const x = readF(el.closest('label'))[el.name];
   exige(el.name === 'corr' || x >= 0, NEGATIF, el.name);
   modifierDossier(y, el.name, el.value.trim() === '' ? '' : x);
-  save();
-  route();
-}
+});
 
-function changerCase(y, el) {
+const changerCase = agir((y, el) => {
   modifierDossier(y, el.name, el.checked);
-  save();
-  route();
-}
+});
 
 // A stored 0 shows as 0: an amount given as nothing differs from one never given.
 const affiche = (v) => (typeof v === 'number' ? String(v) : '');

@@ -2,10 +2,11 @@
 // rates, the pieces retained, the purchase VAT statement and the settlement entry.
 
 import { esc, fmt, dfr, r2, MONTANT_INVALIDE } from '../frame/values.js';
-import { D, SOC, save } from '../frame/state.js';
+import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { act, ask, toast, readF, table, csv, telecharger, champNombre } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { act, ask, readF, table, csv, telecharger, champNombre } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { typeDe, tiersOf } from '../sales/documents.js';
 import { montantValide } from '../accounting/posting.js';
 import { barDates } from '../accounting/period-view.js';
@@ -38,24 +39,19 @@ const DECLARATION = {
   rien: 'Rien à comptabiliser : aucune TVA ni crédit sur la période.',
 };
 
-async function comptabiliser() {
+const comptabiliser = agir(async () => {
   const { du, au } = periodeTVA();
-  if (!(await ask(`Passer l'écriture de liquidation de TVA au ${dfr(au)} ?`, 'Comptabiliser'))) return;
-  const issue = declarerTVA(du, au, creditReporte(du));
-  save();
-  toast(DECLARATION[issue]);
-  route();
-}
+  if (!(await ask(`Passer l'écriture de liquidation de TVA au ${dfr(au)} ?`, 'Comptabiliser'))) return false;
+  return declarerTVA(du, au, creditReporte(du));
+}, (issue) => DECLARATION[issue]);
 
 // The credit typed for the period shown.
-function changerCredit(el) {
+const changerCredit = agir((el) => {
   const { credit } = readF(el.closest('label'));
   exige(credit >= 0, 'Crédit négatif interdit.', 'credit');
   exige(montantValide(credit), MONTANT_INVALIDE, 'credit');
   reports()[periodeTVA().du] = credit;
-  save();
-  route();
-}
+});
 
 function chiffres(t, aPayer) {
   const kpi = (titre, x, note = '', cls = 'kpi') => `<div class="${cls}"><span>${esc(titre)}</span><b>${montant(x)}</b>${note}</div>`;

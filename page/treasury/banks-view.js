@@ -2,9 +2,10 @@
 // treasury operation dialog; and the list to choose a treasury account from.
 
 import { esc, fmt, dfr, fmtNonNul, today } from '../frame/values.js';
-import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, dlist } from '../frame/toolkit.js';
-import { V, head, route } from '../frame/shell.js';
+import { D } from '../frame/state.js';
+import { act, fld, readF, table, dlist } from '../frame/toolkit.js';
+import { fiche } from '../frame/forms.js';
+import { V, head } from '../frame/shell.js';
 import { soldeCompte } from '../accounting/ledgers.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import { enregistrerBanque, operationTresorerie, dernieresOperations } from './banks.js';
@@ -13,15 +14,15 @@ import { enregistrerBanque, operationTresorerie, dernieresOperations } from './b
 export const optsTreso = () => (D().banques ?? []).map((b) => [b.id, `${b.nom} (${b.c})`]);
 
 export function editBanque(b) {
-  modal(b ? b.nom : 'Nouveau compte de trésorerie', '<div class="form">'
+  fiche(b ? b.nom : 'Nouveau compte de trésorerie', '<div class="form">'
     + fld('Nom', 'nom', b?.nom ?? '') + fld('Compte comptable (5141 banque, 5161 caisse…)', 'c', b?.c ?? '5141', 'text', { list: 'dl-c' })
     + fld('RIB', 'rib', b?.rib ?? '', 'text', { w: true }) + `</div>${dlist()}`,
-  [{ l: 'Annuler' }, { l: 'Enregistrer', p: true, f: (ov) => { enregistrerBanque(b, readF(ov)); save(); route(); } }], 'sm');
+  { enregistrer: (ov) => { enregistrerBanque(b, readF(ov)); }, taille: 'sm' });
 }
 
 export function operation() {
   const comptes = optsTreso();
-  modal('Opération de trésorerie', '<div class="form">'
+  fiche('Opération de trésorerie', '<div class="form">'
     + fld('Compte', 'b', comptes[0]?.[0], 'select', { opts: comptes })
     + fld('Sens', 'sens', 'sortie', 'select', { opts: [['sortie', 'Sortie (dépense)'], ['entree', 'Entrée (recette)'], ['virement', 'Virement interne']] })
     + fld('Date', 'date', today(), 'date') + fld('Montant', 'm', 0, 'number')
@@ -29,14 +30,12 @@ export function operation() {
     + fld('Vers (virement interne)', 'b2', (comptes[1] ?? comptes[0])?.[0], 'select', { opts: comptes })
     + fld('Libellé', 'lib', 'Frais bancaires', 'text', { w: true }) + `</div>${dlist()}`
     + '<p class="muted">Pour un règlement client ou fournisseur, utilisez plutôt Encaisser ou Payer sur la facture.</p>',
-  [{ l: 'Annuler' }, {
-    l: 'Enregistrer', p: true, f: async (ov) => {
+  {
+    enregistrer: async (ov) => {
       if (!(await dateAcceptee(ov.querySelector('[name=date]')))) return false;
       operationTresorerie(readF(ov));
-      save();
-      route();
     },
-  }]);
+  });
 }
 
 function vueBanques() {

@@ -3,6 +3,7 @@
 
 import { esc, fmt, dfr, ordreTexte } from '../frame/values.js';
 import { S, save } from '../frame/state.js';
+import { agir, fiche } from '../frame/forms.js';
 import {
   act, modal, fld, readF, table, corpsTable, toast, pill, options, dlist, champNombre, fermerDialogues,
 } from '../frame/toolkit.js';
@@ -28,25 +29,17 @@ const COLONNES = [
 
 // `ecritures` and `releve`: the account's entry lines and statement lines.
 export function pointer(r, ecritures, releve) {
-  const choisir = (l) => {
-    pointerManuel(r, l);
-    save();
+  const choisir = agir((l) => { pointerManuel(r, l); }, '', () => {
     fermerDialogues();
     route();
-  };
+  });
   const liste = candidats(r, ecritures, releve);
-  modal(`Pointer : ${r.lib} (${fmt(r.m)})`,
+  fiche(`Pointer : ${r.lib} (${fmt(r.m)})`,
     (liste.length ? '<p class="muted small">Cliquez sur l’écriture qui correspond.</p>' : '')
     + table(COLONNES, liste, { empty: 'Aucune écriture disponible.', click: choisir })
     + `<h3 class="ou">Ou créer l'écriture</h3><div class="form">`
     + fld('Compte de contrepartie', 'cp', r.m < 0 ? '6147' : '7381', 'text', { list: 'dl-c' }) + `</div>${dlist()}`,
-  [{ l: 'Annuler' }, {
-    l: "Créer l'écriture et pointer", p: true, f: (ov) => {
-      creerEtPointer(r, readF(ov).cp);
-      save();
-      route();
-    },
-  }], 'sm');
+  { enregistrer: (ov) => { creerEtPointer(r, readF(ov).cp); }, libelle: "Créer l'écriture et pointer", taille: 'sm' });
 }
 
 const EXPLICATION = '<p class="muted">Format CSV : <b>date ; libellé ; montant</b>, ou <b>débit ; crédit</b> en deux colonnes. '
@@ -135,30 +128,23 @@ export function importReleve(b) {
   ov.querySelector('textarea').addEventListener('input', () => { if (!fichier.files?.length) redessiner(); });
 }
 
-async function automatique(el, b) {
+const automatique = agir(async (el, b) => {
   el.disabled = true;
   toast('Pointage en cours…');
   await apresAffichage();
-  const n = pointerAuto(b);
-  save();
-  toast(`${n} ligne(s) pointée(s). Les cas ambigus restent à vérifier.`);
-  route();
-}
+  return pointerAuto(b);
+}, (n) => `${n} ligne(s) pointée(s). Les cas ambigus restent à vérifier.`);
 
 const tuile = (titre, valeur, cls = '') => `<div class="kpi${cls}"><span>${esc(titre)}</span><b>${valeur}</b></div>`;
 const montantDH = (x) => `<span class="nw">${esc(fmt(x))}</span> DH`;
 
 function barre(b) {
-  const choix = act((el) => {
+  const choix = act(agir((el) => {
     S.prefs.rB = el.value;
-    save();
-    route();
-  });
-  const solde = act((el) => {
+  }));
+  const solde = act(agir((el) => {
     S.prefs['rS' + b.id] = readF(el.closest('label')).rS;
-    save();
-    route();
-  });
+  }));
   return `<div class="bar"><select aria-label="Compte de trésorerie" data-f="rB" data-c="${choix}">${options(optsTreso(), b.id)}</select>`
     + `<label>Solde initial du relevé ${champNombre('rS', soldeInitial(b), ` placeholder="0,00" data-f="rS" data-c="${solde}"`, SOLDE_ILLISIBLE)}</label></div>`;
 }
@@ -171,11 +157,9 @@ function carteReleve(etat) {
   const { releve, ecritures, proches } = etat;
   if (!releve.length) return '<div class="empty">Importez un relevé pour commencer.</div>';
   const ouvrir = act((el) => pointer(releve[el.dataset.i], ecritures, releve));
-  const defaire = act((el) => {
+  const defaire = act(agir((el) => {
     depointer(releve[el.dataset.i]);
-    save();
-    route();
-  });
+  }));
   const action = (r, i) => {
     if (r.pt) return `${pill('pointée')} <button type="button" class="s" data-a="${defaire}" data-i="${i}">Dépointer</button>`;
     const n = proches(r.m, r.date).length;

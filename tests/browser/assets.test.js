@@ -2,22 +2,16 @@
 // depreciation posted and posted again, a disposal with its message and entry, the register's
 // totals and export, the refusals of the form and of the disposal, and the phone.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, typeIn, keyDate } from './steps.js';
-import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv } from './books-helpers.js';
+import { stored, toastText, clearToast, dialog, books, sharedBrowser } from './harness.js';
+import { openView, typeIn, keyDate, main, field, closed } from './steps.js';
+import { YEAR, company, openBooks, faults, subtitleOf, button, rowsOf, footOf, exportCsv } from './books-helpers.js';
 import { ceder, dotations } from '../../page/assets/assets.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const lines = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
 const y = (md) => `${YEAR}-${md}`;
 

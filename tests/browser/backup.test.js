@@ -1,20 +1,19 @@
 // The backup as a user relies on it: the file downloaded, then restored after its question or
 // refused, the company's CSV exports, starting again, how full the browser storage is, and the phone.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { launch, open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually, fillStorage, KEY } from './harness.js';
+import {
+  open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually, fillStorage, KEY, sharedBrowser,
+} from './harness.js';
 import { YEAR, CLIENT, openBooks, faults, button, exportFile, oneInvoice, themeColour, colourOf } from './books-helpers.js';
-import { switcher, newCompany, typeIn, saveStatus } from './steps.js';
+import { switcher, newCompany, typeIn, saveStatus, main } from './steps.js';
 import { today } from '../../page/frame/values.js';
 import { societeVide } from '../../page/frame/state.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const restoreField = (page) => main(page).getByLabel('Restaurer');
 const upload = (text, name = 'sauvegarde.json', mimeType = 'application/json') => ({ name, mimeType, buffer: Buffer.from(text) });
 const shows = (page, view) => eventually(async () => assert.equal(await page.title(), `${view} · Varnok Compta`));

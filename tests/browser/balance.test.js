@@ -1,15 +1,13 @@
 // The trial balance: accounts grouped by class with their totals, the way into the general ledger,
 // and the export; the same in six columns, and the auxiliary balances.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, eventually } from './harness.js';
+import { storedState, eventually, sharedBrowser } from './harness.js';
 import { YEAR, openBooks, faults, rowsOf, footOf, ledgerCards, smallBooks, oneInvoice, exportCsv } from './books-helpers.js';
 import { keyDate } from './steps.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 test('accounts come by class in text order, balances on their side, with class and overall totals', async (t) => {
   const page = await openBooks(t, browser, { state: smallBooks(), hash: 'balance' });

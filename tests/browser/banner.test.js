@@ -1,12 +1,10 @@
 // The sample-data band and its two buttons.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, storedState, reloadWith, dialog, eventually, KEY } from './harness.js';
+import { open, storedState, reloadWith, dialog, eventually, KEY, sharedBrowser } from './harness.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const BANDE = "Données d'exemple fictives (société, clients, salariés). Essayez tout librement.";
 

@@ -4,22 +4,18 @@
 // closing refused half-way leaves nothing behind. The closings run on a day the page's clock is
 // set to, whatever the machine's date.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, typeIn } from './steps.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
+import { openView, typeIn, main } from './steps.js';
 import { company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, YEAR_ENDED } from './books-helpers.js';
 import { fiscal } from '../../page/tax/corporate-tax.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
 const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
-const main = (page) => page.locator('#main');
 const card = (page, title) => main(page).locator('section.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
-const books = async (page) => companyOf(await storedState(page));
 const lines = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
 const entry = (b, src) => b.ecr.find((e) => e.src === src);
 

@@ -1,28 +1,21 @@
 // The commerce views as a small business keys them: clients and suppliers with what they owe and
 // their history, articles with their stock, stock movements by hand, and the physical inventory.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, switcher } from './steps.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
+import { openView, switcher, main, field, listBox, closed } from './steps.js';
 import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, themeColour, colourOf } from './books-helpers.js';
 import { S, societeVide } from '../../page/frame/state.js';
 import { today, dfr, addDays } from '../../page/frame/values.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { enregistrerArticle, ajouterMouvement } from '../../page/stock/articles.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const SAISIE = 'Quantité, prix ou remise invalide.';
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
 const headers = (root) => root.locator('thead th').allTextContents();
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
 // The text of a list's label holds its options too: a list is found by its accessible name.
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 
 // Types into a field as a user does, after emptying it.
 async function typeIn(input, text) {

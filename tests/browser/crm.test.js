@@ -1,23 +1,20 @@
 // The sales pipeline keyed with the keyboard, a quote made from an opportunity, and the
 // reminders with a second-level letter printed to PDF, on a day fixed in the browser.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { launch, open, reloadWith, KEY, stored, storedState, eventually, dialog, toastText, clearToast } from './harness.js';
-import { openView } from './steps.js';
+import { open, reloadWith, KEY, stored, storedState, eventually, dialog, toastText, clearToast, sharedBrowser } from './harness.js';
+import { openView, main } from './steps.js';
 import { company, companyOf, button, rowsOf, footOf, subtitleOf, faults } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const dir = mkdtempSync(join(tmpdir(), 'relances-'));
-const main = (page) => page.locator('#main');
 const column = (page, etape) => main(page).getByRole('region', { name: etape, exact: true });
 
 const state = () => company((d, soc) => {

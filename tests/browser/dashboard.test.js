@@ -1,17 +1,15 @@
 // The landing view on a day fixed in the browser: the year's figures, the chart and the lists,
 // and a sale keyed from its button that the figures then count.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, reloadWith, KEY, storedState, eventually } from './harness.js';
+import { open, reloadWith, KEY, storedState, eventually, sharedBrowser } from './harness.js';
+import { main } from './steps.js';
 import { company, companyOf, button, rowsOf, subtitleOf } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const kpis = (page) => main(page).locator('.kpi').evaluateAll((ks) => ks.map((k) => [...k.children].map((c) => c.textContent)));
 

@@ -2,22 +2,16 @@
 // nothing, a date of the year before is stored once confirmed, the document's own date is
 // checked as it is typed, and the controls list what an earlier release stored so.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, typeDate, keyDate } from './steps.js';
-import { YEAR, company, openBooks, companyOf, faults, button, rowsOf, journalRows } from './books-helpers.js';
+import { stored, toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
+import { openView, typeDate, keyDate, main, field, closed } from './steps.js';
+import { YEAR, company, openBooks, faults, button, rowsOf, journalRows } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../page/sales/payments.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const invalid = (input) => input.getAttribute('aria-invalid');
 const hasFocus = (input) => input.evaluate((el) => el === document.activeElement);
 

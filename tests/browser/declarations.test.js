@@ -2,21 +2,16 @@
 // both cards read from the month's payslips, the two CSV files, the payment typed and posted
 // once, another month picked with the keyboard, and the refusal of a month of 2027.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, toastText, dialog, eventually } from './harness.js';
-import { keyDate, keyMonth } from './steps.js';
+import { storedState, toastText, dialog, eventually, sharedBrowser } from './harness.js';
+import { keyDate, keyMonth, main, field, listBox } from './steps.js';
 import { company, openBooks, companyOf, faults, button, rowsOf, exportFile } from './books-helpers.js';
 import { S, SOC } from '../../page/frame/state.js';
 import { enregistrerSal, calculerMois } from '../../page/payroll/payslips.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
 const FICHE = {
   mat: '', cin: '', cnss: '', poste: '', contrat: 'CDI', embauche: '2025-06-01', salaire: 0, situation: 'Célibataire', enfants: 0, chargesIR: '0',
   transport: 0, prime: 0, rib: '', statut: 'Actif',

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { typeDate, keyDate, openView } from './steps.js';
+import { launch, stored, storedState, toastText, clearToast, dialog, eventually, books } from './harness.js';
+import { typeDate, keyDate, openView, main, field, listBox, closed } from './steps.js';
 import {
   YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, journalRows, printA4,
 } from './books-helpers.js';
@@ -26,14 +26,9 @@ after(() => {
 });
 
 const SAISIE = 'Quantité, prix ou remise invalide.';
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
 const heading = (page) => main(page).locator('h1').textContent();
 const lines = (page) => main(page).locator('tr[data-ligne]');
 const cell = (page, i, label) => field(lines(page).nth(i), label);
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 // The status of a validated document not paid, by its due date and the machine's day.
 const unpaid = (ech) => (ech < today() ? 'En retard' : 'À payer');
 // The control that has the focus, by its label, with its line's number in the lines.

@@ -2,20 +2,17 @@
 // in whole centimes, the account named as it is typed, the message after a save, renaming an
 // entry, the keyboard on the journal's rows and the closing date.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
 import {
-  YEAR, company, post, openBooks, companyOf, faults, subtitleOf, button, journalRows, themeColour, colourOf,
-  entryForm, formLines, balanceLine, labelField, formValues,
+  YEAR, company, post, openBooks, faults, subtitleOf, button, journalRows, themeColour, colourOf, entryForm, formLines, balanceLine,
+  labelField, formValues,
 } from './books-helpers.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const AMOUNT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
-const books = async (page) => companyOf(await storedState(page));
 const lastEntry = async (page) => (await books(page)).ecr.at(-1);
 const amounts = (entry) => entry.lignes.map((l) => [l.c, l.d, l.cr]);
 const headerRow = (page, num) => page.locator('#main tr[data-a]').filter({ hasText: num });

@@ -2,21 +2,15 @@
 // reimbursed from the cash box, its VAT found in the month's return; the refusals of the form,
 // the export, the deletion of a reimbursed claim with its entries, and the phone.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, typeIn, keyDate } from './steps.js';
-import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, exportCsv } from './books-helpers.js';
+import { toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
+import { openView, typeIn, keyDate, main, field, closed } from './steps.js';
+import { YEAR, company, openBooks, faults, subtitleOf, button, rowsOf, exportCsv } from './books-helpers.js';
 import { validerFrais, rembourserFrais } from '../../page/assets/expenses.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const lines = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
 const y = (md) => `${YEAR}-${md}`;
 const row = (page, text) => main(page).getByRole('row').filter({ hasText: text });

@@ -2,21 +2,18 @@
 // a payment typed in that moves cash from the first week's receipts to today's cash, the bars
 // laid across a phone, and the display error of a month the payroll cannot compute.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, reloadWith, KEY, storedState, toastText, dialog, eventually } from './harness.js';
-import { openView, typeIn } from './steps.js';
+import { open, reloadWith, KEY, storedState, toastText, dialog, eventually, sharedBrowser } from './harness.js';
+import { openView, typeIn, main } from './steps.js';
 import { company, companyOf, faults, subtitleOf, button, rowsOf } from './books-helpers.js';
 import { post } from '../../page/accounting/posting.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { enregistrerSal } from '../../page/payroll/payslips.js';
 import { APRES_2027 } from '../../page/payroll/payroll.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const chart = (page) => page.getByRole('img', { name: 'Solde prévu en fin de semaine' });
 const tiles = (page) => main(page).locator('.kpi').evaluateAll((ks) => ks.map((k) => ({
   texts: [...k.children].map((c) => c.textContent), haut: k.classList.contains('big'), rouge: k.querySelector('b').className === 'red',

@@ -1,5 +1,6 @@
 // Opens the built page in Debian's Chromium through Playwright, on a fresh profile for each browser.
 
+import { before, after } from 'node:test';
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { resolve, join } from 'node:path';
@@ -17,6 +18,17 @@ const executablePath = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'comman
 const QUIET = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 export const launch = () => chromium.launch({ executablePath, args: QUIET });
+
+// The browser of a test file, launched before its tests and closed after them; it stands for
+// the browser once launched.
+export function sharedBrowser() {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(() => browser.close());
+  return new Proxy({}, {
+    get: (_, k) => (typeof browser[k] === 'function' ? browser[k].bind(browser) : browser[k]),
+  });
+}
 
 export const KEY = 'varnokcompta.v1';
 
@@ -76,6 +88,8 @@ export async function stored(page) {
   return estRacine(root) ? JSON.stringify(stateFrom((k) => items[k] ?? null)) : texte;
 }
 export const storedState = async (page) => JSON.parse(await stored(page));
+// The current company's dataset as stored.
+export const books = async (page) => { const s = await storedState(page); return s.data[s.cur]; };
 export const toastText = (page) => page.locator('#toast.on').textContent();
 export const toastShown = async (page) => (await page.locator('#toast.on').count()) > 0;
 // Hides the current message, so that a repeated one can be told from the one before.

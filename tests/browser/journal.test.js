@@ -1,20 +1,17 @@
 // The journal view as an accountant uses it: keying entries, balancing them, templates, editing
 // and deleting, read-only entries, the filters, the export and long books.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, stored, toastText, clearToast, dialog, eventually } from './harness.js';
+import { storedState, stored, toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
 import { openView } from './steps.js';
 import {
   YEAR, company, post, openBooks, companyOf, faults, subtitleOf, button, journalRows, ledgerCards, rowsOf, footOf,
   themeColour, colourOf, entryForm, formLines, balanceLine, labelField, fillLine, formValues, newEntry, longBooks, linesIn, exportCsv,
 } from './books-helpers.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const books = async (page) => companyOf(await storedState(page));
 const dfr = (d) => d.split('-').reverse().join('/');
 const headerRow = (page, num) => page.locator('#main tr[data-a]').filter({ hasText: num });
 

@@ -1,21 +1,16 @@
 // Leave as a small company keeps it: a request typed with the keyboard, refused while its period
 // is reversed, then accepted, and the employee's balance falling in the view and in the register.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate, typeIn } from './steps.js';
+import { storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
+import { openView, keyDate, typeIn, main, field, listBox } from './steps.js';
 import { company, openBooks, companyOf, faults, button, rowsOf } from './books-helpers.js';
 import { today, fmt } from '../../page/frame/values.js';
 import { congesRestants } from '../../page/payroll/leave.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
 const AMINA = { id: 's1', mat: 'M001', nom: 'Amina Alaoui', embauche: '2015-03-01', salaire: 9000, chargesIR: '0', actif: true };
 const BRAHIM = { id: 's2', mat: 'M002', nom: 'Brahim Bennani', embauche: '2026-01-01', salaire: 5000, chargesIR: '0', actif: false };
 const withStaff = () => company((d) => { d.sal.push({ ...AMINA }, { ...BRAHIM }); });

@@ -1,14 +1,12 @@
 // The general ledger: one card per account with its running balance, the account and third-party
 // filters, the export and long books.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, eventually } from './harness.js';
+import { storedState, eventually, sharedBrowser } from './harness.js';
 import { YEAR, openBooks, faults, ledgerCards, smallBooks, longBooks, linesIn, exportCsv } from './books-helpers.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const titles = async (page) => (await ledgerCards(page)).map((c) => c.title.split(' · ')[0]);
 const prefs = async (page) => (await storedState(page)).prefs;

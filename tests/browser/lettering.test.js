@@ -1,21 +1,17 @@
 // Lettering by hand as a bookkeeper does it, with the letters seen in the general ledger, and the
 // controls with their findings, the empty VAT settlements of an earlier version and the history.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, eventually } from './harness.js';
-import { typeIn } from './steps.js';
-import { YEAR, company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, ledgerCards, exportFile } from './books-helpers.js';
+import { stored, storedState, toastText, clearToast, eventually, books, sharedBrowser } from './harness.js';
+import { typeIn, main } from './steps.js';
+import { YEAR, company, post, openBooks, faults, subtitleOf, button, rowsOf, ledgerCards, exportFile } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../page/sales/payments.js';
 import { trace } from '../../page/accounting/posting.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
 const y = (md) => `${YEAR}-${md}`;
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const linesTable = (page) => main(page).locator('.card').first();

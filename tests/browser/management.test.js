@@ -2,18 +2,15 @@
 // keyboard against what is posted to a fixed day, and the year's reports with their way to
 // every statement.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, reloadWith, KEY, stored, storedState, eventually, dialog, toastText } from './harness.js';
+import { open, reloadWith, KEY, stored, storedState, eventually, dialog, toastText, sharedBrowser } from './harness.js';
 import { YEAR, company, companyOf, post, button, rowsOf, footOf, faults, exportCsv, themeColour, colourOf } from './books-helpers.js';
-import { typeIn } from './steps.js';
+import { typeIn, main } from './steps.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const budgetsOf = async (page) => companyOf(await storedState(page)).budgets;
 

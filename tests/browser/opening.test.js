@@ -2,18 +2,15 @@
 // day than the first of its year, the balance sheet keeps the balances carried forward, and the
 // controls list the entry for review.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate } from './steps.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
+import { openView, keyDate, main } from './steps.js';
 import { company, post, openBooks, companyOf, faults, button, rowsOf, footOf, entryForm, formValues, YEAR_ENDED } from './books-helpers.js';
 import { cloturer } from '../../page/overview/closing.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const QUESTION = "Une écriture du journal À nouveaux compte comme écriture d'ouverture de l'exercice 2027, avec celles du 01/01/2027. "
   + "L'enregistrer au 02/01/2027 ?";

@@ -8,8 +8,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually, reloadWith, KEY } from './harness.js';
-import { openView } from './steps.js';
+import { launch, stored, storedState, toastText, clearToast, dialog, eventually, reloadWith, KEY, books } from './harness.js';
+import { openView, main, field, listBox, closed } from './steps.js';
 import { YEAR, company, post, openBooks, companyOf, faults, subtitleOf, button, rowsOf, journalRows, themeColour, colourOf, offPaper } from './books-helpers.js';
 import { today, dfr, addDays } from '../../page/frame/values.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
@@ -26,12 +26,7 @@ after(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
 const chosen = (select) => select.locator('option:checked').textContent();
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const y = (md) => `${YEAR}-${md}`;
 
 // Types into a field as a user does, after emptying it.

@@ -9,9 +9,9 @@ import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate, keyMonth } from './steps.js';
-import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, printA4 } from './books-helpers.js';
+import { launch, stored, storedState, toastText, clearToast, dialog, eventually, books } from './harness.js';
+import { openView, keyDate, keyMonth, main, field, listBox, closed } from './steps.js';
+import { company, openBooks, faults, subtitleOf, button, rowsOf, footOf, exportCsv, printA4 } from './books-helpers.js';
 import { today } from '../../page/frame/values.js';
 import { D, S } from '../../page/frame/state.js';
 import { anciennete, APRES_2027 } from '../../page/payroll/payroll.js';
@@ -23,13 +23,8 @@ const dir = mkdtempSync(join(tmpdir(), 'paie-'));
 before(async () => { browser = await launch(); });
 after(() => browser.close());
 
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
 // The register's leave left of an employee hired on that day, with no leave taken.
 const leaveLeft = (embauche) => joursTexte(congesRestants({ embauche }));
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 const SIMULATION = 'Paie 2027 en simulation : pas d’écriture ni de règlement automatique dans cette version.';
 const A_VERIFIER = 'Les règles 2027 sont une simulation, à vérifier avec la loi de finances 2027 publiée.';
 const DEJA_PAYE = 'Paiement déjà comptabilisé. Vérifiez les régularisations avant toute reprise.';

@@ -1,12 +1,10 @@
 // The chart of accounts view: the base chart of a new company, adding and deleting accounts,
 // the search kept in the preferences, and the CSV export of the whole chart.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import {
-  launch, open, storedState, toastText, clearToast, dialog, eventually,
-} from './harness.js';
+import { open, storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
 import { newAccount, subtitle, column, accountsOf } from './steps.js';
 
 const CLASSES = {
@@ -15,9 +13,7 @@ const CLASSES = {
 };
 const FORMAT = 'Numéro de 4 à 8 chiffres, classe 1 à 8.';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const plan = () => open(browser, { hash: 'plan' });
 const search = (page) => page.getByRole('searchbox', { name: 'Chercher un compte' });

@@ -1,21 +1,16 @@
 // Production as a workshop keys it: a bill of materials typed with a component added, an order
 // created and finished, the stock moved and stored.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { typeIn } from './steps.js';
+import { storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
+import { typeIn, main, listBox, closed } from './steps.js';
 import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf } from './books-helpers.js';
 import { enregistrerArticle } from '../../page/stock/articles.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
-const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 
 const atelier = () => company(() => {
   const goods = (ref, nom, pa, stock) => enregistrerArticle(null, { ref, nom, type: 'Bien', pa, stock, tva: 20 });

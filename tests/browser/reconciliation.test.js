@@ -2,17 +2,15 @@
 // hand, the missing entry created from its line, unpointing; files that are not statements, a
 // statement that the full storage cannot take, and a long one.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually, fillStorage } from './harness.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, fillStorage, sharedBrowser } from './harness.js';
 import { YEAR, company, post, openBooks, companyOf, faults, rowsOf, button } from './books-helpers.js';
-import { saveStatus } from './steps.js';
+import { saveStatus, main } from './steps.js';
 import { importerReleve } from '../../page/treasury/statement-import.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const FICHIER_BINAIRE = "Ce fichier n'est pas un relevé en texte CSV : un PDF, une image ou un classeur de tableur ne "
   + 'peut pas être importé. Exportez le relevé en CSV (UTF-8) depuis votre banque ou votre tableur.';
@@ -29,7 +27,6 @@ const books = () => company(() => {
   bank(y('03-20'), -12500, 'Virement des salaires', '4432');
 });
 
-const main = (page) => page.locator('#main');
 const card = (page, title) => page.locator('#main .card').filter({ has: page.getByRole('heading', { name: title }) });
 const tiles = (page) => page.locator('#main .kpi').allInnerTexts();
 const data = async (page) => companyOf(await storedState(page));

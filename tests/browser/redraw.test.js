@@ -2,20 +2,15 @@
 // pause, a month or a date whose view changes while its field keeps the focus, a button pressed
 // right after typing, and the print preview, which keeps its buttons and closes with Escape or Back.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, storedState, dialog, eventually } from './harness.js';
-import { typeIn, typeDate, keyMonth } from './steps.js';
-import { YEAR, company, openBooks, companyOf, subtitleOf, button, post } from './books-helpers.js';
+import { storedState, dialog, eventually, books, sharedBrowser } from './harness.js';
+import { typeIn, typeDate, keyMonth, main, field } from './steps.js';
+import { YEAR, company, openBooks, subtitleOf, button, post } from './books-helpers.js';
 import { nouveauDoc } from '../../page/sales/lifecycle.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
-const books = async (page) => companyOf(await storedState(page));
 const hasFocus = (input) => input.evaluate((el) => el === document.activeElement);
 const preview = (page) => page.locator('.ovp');
 

@@ -1,19 +1,16 @@
 // The sample company of a first start: its band, every view of the menu drawn over it, and the
 // button that builds it again.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, storedState, dialog, eventually } from './harness.js';
-import { menuLinks, switcher } from './steps.js';
+import { open, storedState, dialog, eventually, sharedBrowser } from './harness.js';
+import { menuLinks, switcher, main } from './steps.js';
 import { button, faults } from './books-helpers.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const NOM = 'Tensift Géosciences SARL';
 const BANDE = "Données d'exemple fictives (société, clients, salariés). Essayez tout librement.";
-const main = (page) => page.locator('#main');
 const shows = (page, view) => eventually(async () => assert.equal(await page.title(), `${view} · Varnok Compta`));
 
 async function premierDemarrage(t, options = {}) {

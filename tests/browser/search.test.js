@@ -2,20 +2,17 @@
 // clicked to land on the document; each kind of result opening its own form, markup in a name
 // shown as text, the cut at thirty, nothing found, and a blank query. Nothing is stored.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, stored, dialog, eventually } from './harness.js';
+import { stored, dialog, eventually, sharedBrowser } from './harness.js';
+import { main, closed } from './steps.js';
 import { company, openBooks, faults, button } from './books-helpers.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const searchField = (page) => page.getByRole('searchbox', { name: 'Rechercher' });
 const results = (dlg) => dlg.locator('li button').allTextContents();
-const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 
 const NOM = '<b>Atlas</b> & Fils';
 // A client whose name holds markup and its invoice, a supplier, an article, an employee (whole,

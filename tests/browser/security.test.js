@@ -1,9 +1,9 @@
 // Whatever a user types is shown as text: markup and script-looking input never become elements
 // and never run, in the switcher, the chart, the entry form, the journal, the ledger and the search fields.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, storedState, dialog, eventually } from './harness.js';
+import { open, storedState, dialog, eventually, sharedBrowser } from './harness.js';
 import { newAccount, newCompany, switcher, column } from './steps.js';
 
 const PAYLOADS = [
@@ -13,9 +13,7 @@ const PAYLOADS = [
   '</textarea></option><img src=x onerror=window.__pwned=1>',
 ];
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 // Nothing ran and no element came from the typed text; the page's own head script is the only script.
 async function assertInert(page) {

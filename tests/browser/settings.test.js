@@ -1,18 +1,15 @@
 // The company settings as a user keeps them: the form typed and saved, what it refuses, the logo
 // from the form to the printed invoice, companies created and deleted, and the phone.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateSync, crc32 } from 'node:zlib';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
 import { YEAR, company, openBooks, faults, button, CLIENT, oneInvoice } from './books-helpers.js';
-import { switcher, newCompany, typeIn } from './steps.js';
+import { switcher, newCompany, typeIn, main } from './steps.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
-const main = (page) => page.locator('#main');
 const field = (page, label) => main(page).getByLabel(label, { exact: true });
 // A list's or a text area's name is its label followed by what it holds.
 const control = (page, label) => main(page).getByLabel(label);

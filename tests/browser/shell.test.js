@@ -1,16 +1,12 @@
 // The frame around the views: routing by the address, the side menu, the company switcher,
 // failures while drawing, and the narrow-screen layout.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  launch, open, storedState, toastText, dialog, eventually,
-} from './harness.js';
+import { open, storedState, toastText, dialog, eventually, sharedBrowser } from './harness.js';
 import { openView, menuLinks, switcher, newAccount, subtitle, column } from './steps.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const heading = (page) => page.locator('#main h1').textContent();
 const phone = { width: 375, height: 800 };

@@ -12,7 +12,7 @@ import {
   YEAR, company, post, openBooks, companyOf, faults, button, subtitleOf, rowsOf, footOf, themeColour, colourOf, entryForm, formLines, labelField, printA4,
   exportCsv,
 } from './books-helpers.js';
-import { openView, keyDate } from './steps.js';
+import { openView, keyDate, main } from './steps.js';
 
 let browser;
 const dir = mkdtempSync(join(tmpdir(), 'etats-'));
@@ -20,7 +20,6 @@ before(async () => { browser = await launch(); });
 after(() => browser.close());
 
 const y = (md) => `${YEAR}-${md}`;
-const main = (page) => page.locator('#main');
 const heading = (page) => main(page).locator('h1').textContent();
 const card = (page, title) => main(page).locator('section.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const gapTag = (page) => main(page).locator('.bar .tag');

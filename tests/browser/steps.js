@@ -1,7 +1,16 @@
-// What a user does again and again in these tests: follow the menu, switch company, add an account, type, type a date.
+// What a user does again and again in these tests: find the main area, a field or a list, see a dialog
+// close, follow the menu, switch company, add an account, type, type a date.
 
 import assert from 'node:assert/strict';
 import { dialog, eventually } from './harness.js';
+
+// The main area, where views are drawn.
+export const main = (page) => page.locator('#main');
+// A field, a selection list by their label, inside a dialog, a form or the page.
+export const field = (scope, label) => scope.getByLabel(label, { exact: true });
+export const listBox = (scope, label) => scope.getByRole('combobox', { name: label, exact: true });
+// A dialog, or anything else, is gone once the page no longer holds it.
+export const closed = (dlg) => eventually(async () => assert.equal(await dlg.count(), 0));
 
 const nav = (page) => page.getByRole('navigation', { name: 'Menu principal' });
 export const menuLinks = (page) => nav(page).getByRole('link');

@@ -1,10 +1,11 @@
 // The state lives in the page's local storage; these tests watch what the page writes there, what
 // it refuses to overwrite, which of two tabs writes, and what it tells the user when it cannot save.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  launch, open, PAGE_URL, VIERGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually, fillStorage,
+  open, PAGE_URL, VIERGE_URL, KEY, stored, storedState, toastText, toastShown, clearToast, reloadWith, eventually, fillStorage,
+  sharedBrowser,
 } from './harness.js';
 import { openView, newAccount, saveStatus, switcher, subtitle, column, accountsOf } from './steps.js';
 
@@ -12,9 +13,7 @@ const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de qu
 // A refused save keeps the change in memory and says so; its dialog is closed.
 const GARDEE = 'La modification reste en mémoire, sans être enregistrée.';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 test('the page asks for nothing but its own file and raises no error, in the frame, a view or a dialog', async () => {
   const page = await open(browser);

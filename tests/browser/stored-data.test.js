@@ -3,20 +3,18 @@
 // the original text aside and offers it as a file, overwrites nothing at load, and never lets a
 // stored text become markup or move the page elsewhere.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import {
-  launch, KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog, fillStorage,
+  KEY, stored, storedState, toastText, clearToast, reloadWith, eventually, dialog, fillStorage, books, sharedBrowser,
 } from './harness.js';
 import { saveStatus } from './steps.js';
 import {
   YEAR, company, post, openBooks, companyOf, faults, button, journalRows, ledgerCards, rowsOf, entryForm, labelField, fillLine, newEntry,
 } from './books-helpers.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const ASIDE = `${KEY}.illisible.`;
 const KEPT = " Le texte d'origine est conservé à part dans ce navigateur.";
@@ -64,7 +62,6 @@ async function takeFile(page, trigger, inside = async () => {}) {
   await dlg.waitFor({ state: 'detached' });
   return { name, file: await readFile(await download.path(), 'utf8'), shown };
 }
-
 
 // A small company: an expense paid by the bank and an invoice, both of the fiscal year.
 const BASE = company(() => {
@@ -366,7 +363,6 @@ test('markup stored in any field of the books stays text in every view and dialo
   await assertInert(page, 'plan', 'chart');
 });
 
-const books = async (page) => companyOf(await storedState(page));
 const headerRow = (page, num) => page.locator('#main tr[data-a]').filter({ hasText: num });
 
 test('of two entries stored with one identifier, the one opened is the one changed and the one deleted', async (t) => {

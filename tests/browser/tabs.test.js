@@ -3,24 +3,21 @@
 // and the storage holds that change once. The other tab then takes over and the race is run again
 // the other way round, the storage checked after each round.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, KEY, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate, typeIn } from './steps.js';
+import { open, KEY, storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
+import { openView, keyDate, typeIn, main } from './steps.js';
 import { YEAR, CLIENT, company, post, companyOf, faults, button } from './books-helpers.js';
 import { fmt, dfr } from '../../page/frame/values.js';
 import { S } from '../../page/frame/state.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { enregistrerSal } from '../../page/payroll/payslips.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const AUTRE_ONGLET = 'Varnok Compta est ouvert dans un autre onglet.';
 const REFUS = `${AUTRE_ONGLET} Rien n'est enregistré dans celui-ci.`;
 const ROUNDS = 3;
-const main = (page) => page.locator('#main');
 const heading = (page) => main(page).locator('h1').textContent();
 const banner = (page) => page.locator('#banner [role=alert]');
 // The entries a round added to the books.

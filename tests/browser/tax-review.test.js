@@ -6,27 +6,23 @@
 // employee without twelve payslips, the card's file, the simulator's live result, its refusals
 // and its link.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { typeIn, openView } from './steps.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
+import { typeIn, openView, main, field } from './steps.js';
 import { company, post, openBooks, companyOf, faults, button, rowsOf } from './books-helpers.js';
 import { D } from '../../page/frame/state.js';
 import { fiscal } from '../../page/tax/corporate-tax.js';
 import { enregistrerSal, calculerMois } from '../../page/payroll/payslips.js';
 import { LIENS } from '../../page/frame/links.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
 const NEGATIF = 'Montant négatif interdit.';
-const main = (page) => page.locator('#main');
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title, exact: true }) });
 const reviewCard = (page) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: /^Revue des pièces · / }) });
-const field = (scope, label) => scope.getByLabel(label, { exact: true });
 const taxFile = async (page, y = 2026) => companyOf(await storedState(page)).fiscalite?.[y];
 const focused = (locator) => locator.evaluate((el) => el === document.activeElement);
 

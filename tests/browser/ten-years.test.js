@@ -2,14 +2,12 @@
 // within half of the browser's storage, counted as the backup view shows it, and read back
 // entry for entry after a reload.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, storedState, dialog, eventually } from './harness.js';
+import { open, storedState, dialog, eventually, sharedBrowser } from './harness.js';
 import { grandeSociete } from '../../bench/generate.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const QUOTA = 5242880;
 const used = (page) => page.evaluate(() => Object.keys(localStorage).reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0));

@@ -1,18 +1,16 @@
 // The theme's colours as a reader meets them: every state tag legible against its pill, in the
 // light and in the dark theme, measured by an accessibility checker run in the page.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { launch, open, eventually } from './harness.js';
+import { open, eventually, sharedBrowser } from './harness.js';
 import { openView } from './steps.js';
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 // The sample company's views that show the amber tags.
 const VIEWS = ['Factures', 'Devis', 'Congés et absences', 'Clôture et IS'];

@@ -1,16 +1,14 @@
 // The toolkit as the user meets it in the chart view: messages, dialogs and keyboard access to rows.
 
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually } from './harness.js';
+import { open, stored, storedState, toastText, toastShown, clearToast, dialog, eventually, sharedBrowser } from './harness.js';
 import { newAccount, accountsOf, switcher, typeIn } from './steps.js';
 import { company, faults } from './books-helpers.js';
 
 const FORMAT = 'Numéro de 4 à 8 chiffres, classe 1 à 8.';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const plan = (options) => open(browser, { hash: 'plan', ...options });
 

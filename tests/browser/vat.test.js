@@ -2,26 +2,22 @@
 // settlement posted and its credit carried into the next period, the credit typed by hand, the
 // purchase VAT statement, and the way into a piece.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
-import { openView, keyDate } from './steps.js';
-import { YEAR, company, openBooks, companyOf, faults, subtitleOf, button, rowsOf } from './books-helpers.js';
+import { stored, storedState, toastText, clearToast, dialog, eventually, books, sharedBrowser } from './harness.js';
+import { openView, keyDate, main } from './steps.js';
+import { YEAR, company, openBooks, faults, subtitleOf, button, rowsOf } from './books-helpers.js';
 import { today } from '../../page/frame/values.js';
 import { resteDoc } from '../../page/sales/documents.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../page/sales/payments.js';
 import { D } from '../../page/frame/state.js';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(() => browser.close());
+const browser = sharedBrowser();
 
 const NEGATIF = 'Crédit négatif interdit.';
 const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
-const main = (page) => page.locator('#main');
-const books = async (page) => companyOf(await storedState(page));
 const field = (page, label) => main(page).getByLabel(label, { exact: true });
 const card = (page, title) => main(page).locator('.card').filter({ has: page.getByRole('heading', { name: title }) });
 const y = (md) => `${YEAR}-${md}`;

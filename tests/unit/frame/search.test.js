@@ -55,9 +55,17 @@ test('thirty results at most, third parties first, and the cut is told', () => {
 
 test('an empty or blank query opens nothing; any other opens the dialog, even with nothing found', () => {
   atlas();
-  // Without a document, as here, opening a dialog fails.
-  for (const q of ['', '   ', '\t', undefined]) assert.doesNotThrow(() => recherche(q), JSON.stringify(q));
-  for (const q of ['atlas', 'introuvable']) assert.throws(() => recherche(q), ReferenceError, q);
+  const ouverts = [];
+  const dialogue = (titre, corps, boutons, taille) => ouverts.push({ titre, corps, boutons, taille });
+  for (const q of ['', '   ', '\t', undefined]) recherche(q, dialogue);
+  assert.deepEqual(ouverts, []);
+  recherche('  Rif ', dialogue);
+  recherche('introuvable', dialogue);
+  const [rif, rien] = ouverts;
+  // One button a result, its label escaped; the dialog's only button is the toolkit's "Fermer".
+  assert.deepEqual([rif.titre, rif.boutons, rif.taille], ['Résultats pour « rif »', undefined, 'recherche']);
+  assert.deepEqual([...rif.corps.matchAll(/<button[^>]*>([^<]*)<\/button>/g)].map((m) => m[1]), ['Client · Rif Études']);
+  assert.deepEqual([rien.titre, rien.corps], ['Résultats pour « introuvable »', '<p>Rien trouvé.</p>']);
 });
 
 test('a source takes its place by its rank, whatever the order it is registered in', () => {

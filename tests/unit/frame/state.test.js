@@ -2,7 +2,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   KEY, PARTIE, S, D, SOC, load, save, useStorage, nouvelEtat, societeVide, exercice, ErreurSauvegarde,
-  dernierEtat, saveWarn, alerte, reprendre, VERSION_RECENTE,
+  dernierEtat, saveWarn, alerte, reprendre, VERSION_RECENTE, CONFLIT, INDISPONIBLE,
 } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { balance, grandLivre } from '../../../page/accounting/ledgers.js';
@@ -10,8 +10,6 @@ import { ecrituresJournal } from '../../../page/accounting/entries.js';
 import { planBase } from '../../../page/accounting/chart.js';
 import { memoryStorage, startEmpty, storedState, storedText } from '../helpers/memory-storage.js';
 
-const CONFLIT = 'Dossier modifié ailleurs. Exportez vos modifications puis rechargez avant de continuer.';
-const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
 const annee = () => new Date().getFullYear();
 
 const refusedWith = (message) => (e) => e instanceof ErreurSauvegarde && e.message === message;

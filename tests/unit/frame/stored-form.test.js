@@ -3,13 +3,12 @@
 
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { KEY, PARTIE, S, D, load, save, useStorage, alerte, ErreurSauvegarde } from '../../../page/frame/state.js';
+import { KEY, PARTIE, S, D, load, save, useStorage, alerte, ErreurSauvegarde, INDISPONIBLE } from '../../../page/frame/state.js';
 import { emballer, deballer } from '../../../page/frame/packing.js';
 import { coupures, estRacine } from '../../../page/frame/stored-form.js';
 import { post } from '../../../page/accounting/posting.js';
 import { memoryStorage, startEmpty, storedState, storedText } from '../helpers/memory-storage.js';
 
-const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
 const parts = (storage) => [...storage.items.keys()].filter((k) => k.startsWith(PARTIE));
 const root = (storage) => JSON.parse(storage.items.get(KEY));
 

@@ -1,7 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { csv, readF, tag } from '../../../page/frame/toolkit.js';
-import { fmt } from '../../../page/frame/values.js';
+import { fmt, MONTANT_INVALIDE as MONTANT } from '../../../page/frame/values.js';
 // The views that register the colours of the states they show.
 import '../../../page/sales/document-lists-view.js';
 import '../../../page/sales/crm-view.js';
@@ -9,7 +9,6 @@ import '../../../page/payroll/leave-view.js';
 import '../../../page/assets/expenses-view.js';
 import '../../../page/overview/closing-view.js';
 
-const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
 
 // The second line of the CSV of one row holding v in its only column.
 const cell = (v, col = { l: 'V', k: 'v' }) => csv([{ v }], [col]).split('\r\n')[1];

@@ -6,14 +6,21 @@ import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../../page/sales/payments.js';
 import { startEmpty } from './memory-storage.js';
 
-export function commerce() {
+const TIERS = [
+  { id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421' },
+  { id: 'c2', type: 'Client', nom: 'Rif Études', compte: '34210002' },
+  { id: 'f1', type: 'Fournisseur', nom: 'Sahara Fournitures', compte: '' },
+];
+
+// The company, saved. `tiers` changes the fields of these third parties by their id (null leaves
+// one out), `plus` adds others after them, `articles` gives its articles; any other option is a
+// field of the company record (`regime`, `exercice`).
+export function commerce({ tiers = {}, plus = [], articles = [], ...societe } = {}) {
   startEmpty();
-  SOC().exercice = 2026;
-  D().tiers.push(
-    { id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421' },
-    { id: 'c2', type: 'Client', nom: 'Rif Études', compte: '34210002' },
-    { id: 'f1', type: 'Fournisseur', nom: 'Sahara Fournitures', compte: '' },
-  );
+  Object.assign(SOC(), { exercice: 2026, ...societe });
+  const lesTiers = TIERS.filter((t) => tiers[t.id] !== null).map((t) => ({ ...t, ...tiers[t.id] }));
+  D().tiers.push(...lesTiers, ...structuredClone(plus));
+  D().articles.push(...structuredClone(articles));
   save();
 }
 

@@ -1,8 +1,10 @@
-// The refusals of the books, as the user reads them.
+// The refusals of the books, as the user reads them. A text the page exports is taken from it.
+
+import { MONTANT_INVALIDE } from '../../../page/frame/values.js';
 
 export const DEUX_LIGNES = 'Deux lignes au minimum.';
 export const COMPTE_OBLIGATOIRE = 'Compte obligatoire.';
-export const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
+export const MONTANT = MONTANT_INVALIDE;
 export const UNE_COLONNE = 'Une seule colonne par ligne, débit ou crédit.';
 export const ecart = (texte) => `Écriture déséquilibrée. Écart de ${texte}.`;
 export const DATE_INVALIDE = 'Date invalide.';

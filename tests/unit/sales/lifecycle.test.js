@@ -1,34 +1,27 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { D, SOC, save } from '../../../page/frame/state.js';
-import { today, addDays } from '../../../page/frame/values.js';
+import { today, addDays, SAISIE_INVALIDE } from '../../../page/frame/values.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { totaux, compteLigne, tvaAchat } from '../../../page/sales/documents.js';
 import {
   nouveauDoc, modifierDoc, ajouterLigne, modifierLigne, choisirArticle, supprimerLigne, transformer, supprimerDoc, valider,
   validerDoc, estVerrouille, QTE_DECIMALES,
 } from '../../../page/sales/lifecycle.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { commerce as commerceDe } from '../helpers/commerce.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
 import { CLOTURE_2026, DATE_INVALIDE, anneeImpossible } from '../helpers/messages.js';
 
 // A company with a client, a supplier, goods and a service.
-function commerce() {
-  startEmpty();
-  SOC().exercice = 2026;
-  D().tiers.push(
-    { id: 'c1', type: 'Client', code: 'C001', nom: 'Atlas Conseil', compte: '3421', delai: 45 },
-    { id: 'c2', type: 'Client', code: 'C002', nom: 'Rif Études', compte: '34210002', delai: 0 },
-    { id: 'f1', type: 'Fournisseur', code: 'F001', nom: 'Sahara Fournitures', compte: '4411', delai: 30 },
-    { id: 'f2', type: 'Fournisseur', code: 'F002', nom: 'Souss Matériaux', compte: '', delai: 30 },
-  );
-  D().articles.push(
+const commerce = () => commerceDe({
+  tiers: { c1: { code: 'C001', delai: 45 }, c2: { code: 'C002', delai: 0 }, f1: { code: 'F001', compte: '4411', delai: 30 } },
+  plus: [{ id: 'f2', type: 'Fournisseur', code: 'F002', nom: 'Souss Matériaux', compte: '', delai: 30 }],
+  articles: [
     { id: 'b1', ref: 'CAB', nom: 'Câble', type: 'Bien', unite: 'm', pa: 100, pv: 150, tva: 20, stock: 10, min: 0, ca: '', cv: '' },
     { id: 's1', ref: 'POSE', nom: 'Pose', type: 'Service', unite: 'h', pa: 0, pv: 300, tva: 10, stock: 0, min: 0, ca: '', cv: '' },
     { id: 'b2', ref: 'TUB', nom: 'Tube', type: 'Bien', unite: 'u', pa: 20, pv: 35, tva: 20, stock: 0, min: 0, ca: '3111', cv: '71271' },
-  );
-  save();
-}
+  ],
+});
 
 // A draft of `type` for `tiers` dated `date`, with `lignes` (partial lines).
 function doc(type, tiers, lignes, champs = {}) {
@@ -306,11 +299,11 @@ describe('validation', () => {
       ['closed period', (d) => { SOC().cloture = '2026-12-31'; }, CLOTURE_2026],
       ['already validated', (d) => Object.assign(d, { etat: 'Validé' }), 'Document déjà validé.'],
       ['no third party', (d) => Object.assign(d, { tiers: 'f1-disparu' }), 'Tiers obligatoire.'],
-      ['zero quantity', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], q: 0 }] }), 'Quantité, prix ou remise invalide.'],
-      ['a quantity of four decimals', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], q: 1.2345 }] }), 'Quantité, prix ou remise invalide.'],
-      ['negative price', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], pu: -1 }] }), 'Quantité, prix ou remise invalide.'],
-      ['line discount above 100', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], rem: 101 }] }), 'Quantité, prix ou remise invalide.'],
-      ['document discount below 0', (d) => Object.assign(d, { remise: -1 }), 'Quantité, prix ou remise invalide.'],
+      ['zero quantity', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], q: 0 }] }), SAISIE_INVALIDE],
+      ['a quantity of four decimals', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], q: 1.2345 }] }), SAISIE_INVALIDE],
+      ['negative price', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], pu: -1 }] }), SAISIE_INVALIDE],
+      ['line discount above 100', (d) => Object.assign(d, { lignes: [{ ...d.lignes[0], rem: 101 }] }), SAISIE_INVALIDE],
+      ['document discount below 0', (d) => Object.assign(d, { remise: -1 }), SAISIE_INVALIDE],
       ['non-recoverable VAT on goods', (d) => Object.assign(d, { type: 'factf', tiers: 'f1', recup: 80, lignes: [{ art: 'b1', q: 1, pu: 10, tva: 20 }] }),
         'TVA non récupérable sur stock à intégrer au coût. Traitement spécifique requis avant validation.'],
       ['recoverable VAT above 100', (d) => Object.assign(d, { type: 'avoirf', tiers: 'f1', recup: 120 }), 'TVA récupérable entre 0 et 100 %.'],

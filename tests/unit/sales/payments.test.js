@@ -7,21 +7,11 @@ import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import {
   traiterPaiement, comptabiliserPaiement, supprimerPaiement, ouverts, repartir, lot, annulerLot,
 } from '../../../page/sales/payments.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { commerce as commerceDe } from '../helpers/commerce.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 import { CLOTURE_2026, DATE_INVALIDE, DEPOINTEZ, DELETTREZ, anneeImpossible } from '../helpers/messages.js';
 
-function commerce() {
-  startEmpty();
-  SOC().exercice = 2026;
-  D().tiers.push(
-    { id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '34210001' },
-    { id: 'c2', type: 'Client', nom: 'Rif Études', compte: '' },
-    { id: 'f1', type: 'Fournisseur', nom: 'Sahara Fournitures', compte: '' },
-  );
-  D().banques[1].c = '5161';
-  save();
-}
+const commerce = () => commerceDe({ tiers: { c1: { compte: '34210001' }, c2: { compte: '' } } });
 const banque = () => D().banques[0].id;
 const caisse = () => D().banques[1].id;
 

@@ -4,6 +4,7 @@ import { D, SOC } from '../../../page/frame/state.js';
 import { tiersNeuf, enregistrerTiers, supprimerTiers, soldes, historique } from '../../../page/sales/tiers.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { refuse } from '../helpers/books.js';
+import { ICE_INVALIDE } from '../../../page/frame/settings.js';
 
 const champs = (c = {}) => ({ code: '', nom: 'Atlas Conseil', ice: '', if_: '', rc: '', adresse: '', ville: '', tel: '', email: '', delai: 45, compte: '3421', notes: '', ...c });
 
@@ -24,7 +25,7 @@ test('a name is required; an ICE, when given, is 15 digits; texts are trimmed', 
   startEmpty();
   refuse(() => enregistrerTiers(null, 'Client', champs({ nom: '  ' })), 'La raison sociale est obligatoire.');
   for (const ice of ['00152527800008', '001525278 000083', '00152527800008a']) {
-    refuse(() => enregistrerTiers(null, 'Client', champs({ ice })), "L'ICE doit compter 15 chiffres.", ice);
+    refuse(() => enregistrerTiers(null, 'Client', champs({ ice })), ICE_INVALIDE, ice);
   }
   const t = enregistrerTiers(null, 'Client', champs({ nom: ' Atlas ', ice: ' 001525278000083 ', delai: '30' }));
   assert.deepEqual([t.nom, t.ice, t.delai, t.type], ['Atlas', '001525278000083', 30, 'Client']);

@@ -4,7 +4,7 @@ import { S, D, save } from '../../../page/frame/state.js';
 import { today } from '../../../page/frame/values.js';
 import {
   enregistrerArticle, supprimerArticle, valeurStock, mouvementManuel, mouvementsRecents, inventaire, ecartValorise, aAjuster,
-  validerInventaire,
+  validerInventaire, DANS_DES_DOCUMENTS, DANS_DES_NOMENCLATURES,
 } from '../../../page/stock/articles.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { refuse } from '../helpers/books.js';
@@ -34,7 +34,7 @@ describe('articles', () => {
     const a = enregistrerArticle(null, champs());
     const libre = enregistrerArticle(null, champs({ ref: 'TUB', nom: 'Tube' }));
     D().docs.push({ id: 'd1', type: 'devis', lignes: [{ art: a.id }] });
-    refuse(() => supprimerArticle(a), 'Article utilisé dans des documents : il ne peut pas être supprimé.');
+    refuse(() => supprimerArticle(a), DANS_DES_DOCUMENTS);
     supprimerArticle(libre);
     assert.deepEqual(D().articles.map((x) => x.ref), ['CAB']);
   });
@@ -44,7 +44,7 @@ describe('articles', () => {
     const [produit, composant, libre] = ['ARM', 'CAB', 'TUB'].map((ref) => enregistrerArticle(null, champs({ ref, nom: ref })));
     D().noms.push({ id: 'n1', prod: produit.id, comp: [{ art: composant.id, q: 2 }], mo: 10 });
     save();
-    for (const a of [produit, composant]) refuse(() => supprimerArticle(a), 'Article utilisé dans des nomenclatures : il ne peut pas être supprimé.', a.ref);
+    for (const a of [produit, composant]) refuse(() => supprimerArticle(a), DANS_DES_NOMENCLATURES, a.ref);
     supprimerArticle(libre);
     assert.deepEqual(D().articles.map((x) => x.ref), ['ARM', 'CAB']);
   });

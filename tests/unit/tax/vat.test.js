@@ -8,6 +8,7 @@ import {
   tvaPeriode, liquiderTVA, declarerTVA, periodeTVADefaut, periodeTVA, creditReporte,
 } from '../../../page/tax/vat.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
+import { commerce as commerceDe } from '../helpers/commerce.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
 import { DATE_INVALIDE, cloture } from '../helpers/messages.js';
 
@@ -15,15 +16,9 @@ const INVALIDE = 'Période de TVA ou crédit invalide.';
 const MARS = ['2026-03-01', '2026-03-31'];
 const AVRIL = ['2026-04-01', '2026-04-30'];
 
-function commerce(regime = 'encaissement') {
-  startEmpty();
-  Object.assign(SOC(), { exercice: 2026, regime });
-  D().tiers.push(
-    { id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421', ice: '001525278000083' },
-    { id: 'f1', type: 'Fournisseur', nom: 'Sahara Fournitures', compte: '4411', ice: '002222222000011' },
-  );
-  save();
-}
+const commerce = (regime = 'encaissement') => commerceDe({
+  regime, tiers: { c1: { ice: '001525278000083' }, c2: null, f1: { compte: '4411', ice: '002222222000011' } },
+});
 
 const ligne = (pu, tva = 20, c = {}) => ({ art: '', des: 'Prestation', q: 1, pu, rem: 0, tva, cpt: '', ...c });
 // A validated document of the client or the supplier, its lines given as amounts before VAT at
