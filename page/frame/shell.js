@@ -3,7 +3,7 @@
 import { esc, $, today } from './values.js';
 import {
   S, SOC, load, save, saveWarn, repartirDeZero, societeVide, alerte, reprendre, oublierAlerte, texteStocke, VERSION_RECENTE,
-  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME,
+  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME, motDePasseRequis,
 } from './state.js';
 import { exige } from './actions.js';
 import {
@@ -14,6 +14,7 @@ import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
 import { recherche } from './search.js';
 import { morpher, remplacer, focusVue } from './redraw.js';
+import { demanderMotDePasse, boutonVerrouiller, verrouillerSiInactif } from './lock-view.js';
 
 // Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
 // printed pages name it, garder: (arg) → whether the view, opened on this record, has just
@@ -179,9 +180,14 @@ function remplir(el, html) {
   textesFrame.set(el, html);
 }
 
-// Another tab works on the same data, or wrote them: this one reads them again and works.
+// Another tab works on the same data, or wrote them: this one reads them again and works. Books
+// that the other tab has locked, or locked anew, need their passphrase: the page starts again on it.
 function travaillerIci() {
   fermerDialogues();
+  if (motDePasseRequis()) {
+    location.reload();
+    return;
+  }
   load();
   prendreLaMain();
   route();
@@ -202,9 +208,9 @@ export function menu() {
   // The switcher may still show "+ Nouvelle société…" from a dialog that was left.
   $('#soc').value = S.cur;
   $('#banner').innerHTML = banniereOnglet() + banniereAlerte() + (S.demo ? banniereExemple() : '');
-  $('#saveSt').innerHTML = saveWarn
+  $('#saveSt').innerHTML = (saveWarn
     ? `<button type="button" class="s l" data-a="${act(exporterSauvegarde)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
-    : '';
+    : '') + boutonVerrouiller();
 }
 
 async function commencerVide() {
@@ -355,8 +361,7 @@ function echecDemarrage(e) {
   $('#secours')?.addEventListener('click', () => telechargerOrigine(trouve() ?? texte));
 }
 
-export function demarrer() {
-  installer();
+function ouvrir() {
   try {
     load();
     prendreLaMain();
@@ -364,7 +369,15 @@ export function demarrer() {
       if (construit) menu();
     });
     route();
+    verrouillerSiInactif();
   } catch (e) {
     echecDemarrage(e);
   }
+}
+
+// Locked books open on their passphrase: the frame is built only once they are open.
+export function demarrer() {
+  installer();
+  if (motDePasseRequis()) demanderMotDePasse(ouvrir);
+  else ouvrir();
 }
