@@ -12,7 +12,7 @@ import { storeOf } from '../tests/unit/helpers/memory-storage.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC, useStorage, load, save, assurerInstantanes } from '../page/frame/state.js';
 import { toutOuRien } from '../page/frame/actions.js';
-import { cloturer } from '../page/accounting/closing.js';
+import { cloturer } from '../page/overview/closing.js';
 import { anomalies } from '../page/accounting/controls.js';
 
 const RUNS = 11;

@@ -14,7 +14,8 @@ import { launch, ouvrirAvec, dessiner, median, storedState } from './browser.js'
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D } from '../page/frame/state.js';
 import { fmt, pad, addDays } from '../page/frame/values.js';
-import { lireReleve, pointerAuto, TAILLE_MAX } from '../page/treasury/reconciliation.js';
+import { pointerAuto } from '../page/treasury/reconciliation.js';
+import { lireReleve, TAILLE_MAX } from '../page/treasury/statement-import.js';
 
 const RUNS = 5;
 const VUES = 7;

@@ -7,7 +7,7 @@
 import { launch, ouvrirAvec, dessiner, median, mesurer } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC } from '../page/frame/state.js';
-import { rapport } from '../page/accounting/reports.js';
+import { rapport } from '../page/overview/reports.js';
 import { analytique } from '../page/accounting/analytics.js';
 import { lignesBudget } from '../page/accounting/budgets.js';
 

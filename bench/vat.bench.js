@@ -8,7 +8,7 @@ import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D, SOC } from '../page/frame/state.js';
 import { pad, uid } from '../page/frame/values.js';
 import { totaux } from '../page/sales/documents.js';
-import { tvaPeriode } from '../page/accounting/vat.js';
+import { tvaPeriode } from '../page/tax/vat.js';
 
 const RUNS = 21;
 const VUES = 7;

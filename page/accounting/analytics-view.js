@@ -1,13 +1,16 @@
-// The analytics view: products, charges and margin of each section over a period, and the
-// dialog that creates a section.
+// The analytics view: products, charges and margin of each section over a period, the dialog
+// that creates a section, and the list to choose a section from.
 
 import { esc, fmt } from '../frame/values.js';
-import { save } from '../frame/state.js';
+import { D, save } from '../frame/state.js';
 import { act, modal, fld, readF, table } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { analytique, creerSection, tauxMarge } from './analytics.js';
 import { periode, periodeTexte } from './period.js';
 import { barPeriode } from './period-view.js';
+
+// The options of a list of the sections, none chosen first.
+export const optsSec = () => [['', 'Aucune'], ...(D().sections ?? []).map((s) => [s.id, s.nom])];
 
 const NOTE = 'Choisissez la section sur chaque facture, achat ou ligne d\'écriture. Les salaires et frais non affectés restent en « Non affecté ».';
 
@@ -44,4 +47,4 @@ function vueAnalytique() {
     + `<p class="muted small">${esc(NOTE)}</p></div>`;
 }
 
-V.analytique = { t: 'Comptabilité analytique', r: vueAnalytique, periode: () => periodeTexte('pA') };
+V.analytique = { t: 'Comptabilité analytique', r: vueAnalytique, menu: ['Comptabilité', 10], periode: () => periodeTexte('pA') };

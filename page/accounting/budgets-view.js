@@ -50,4 +50,4 @@ function vueBudget() {
     ], lignesBudget(y), { click: (l) => editBudget(y, l), empty: `Aucun budget pour ${y}. Ajoutez une ligne par poste à suivre.` });
 }
 
-V.budget = { t: 'Budgets', r: vueBudget };
+V.budget = { t: 'Budgets', r: vueBudget, menu: ['Comptabilité', 11] };

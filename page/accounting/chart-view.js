@@ -33,4 +33,4 @@ function vuePlan() {
     ], lignes, { click: (a) => editCompte(a), empty: 'Aucun compte ne correspond à la recherche.' });
 }
 
-V.plan = { t: 'Plan comptable', r: vuePlan };
+V.plan = { t: 'Plan comptable', r: vuePlan, menu: ['Comptabilité', 13] };

@@ -45,4 +45,4 @@ function vueControles() {
       + table(COLS_HISTORIQUE, historique(RECENTS)));
 }
 
-V.controles = { t: 'Contrôles et historique', r: vueControles };
+V.controles = { t: 'Contrôles et historique', r: vueControles, menu: ['Comptabilité', 4], bord: true };

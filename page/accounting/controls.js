@@ -1,14 +1,16 @@
 // The controls of the books over all years: entries that break the rules of the posting
-// engine, entries and payments dated in no year the books may hold, validated invoices and
-// credit notes whose entry or payments do not match them; and the company's history, newest
-// first.
+// engine, entries dated in no year the books may hold, then the checks the other subsystems
+// register (documents whose entry or payments do not match them); and the company's history,
+// newest first.
 
-import { cents, dh, num, dfr } from '../frame/values.js';
+import { dfr } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { verifierLignes, datePlausible } from './posting.js';
-import { ancienneTVAVide } from './vat.js';
 import { ouvertureDecalee } from './ledgers.js';
-import { typeDe, totaux, payeDoc } from '../sales/documents.js';
+
+// An empty VAT settlement that an earlier version of the system kept in the books.
+export const ancienneTVAVide = (e) => e?.j === 'OD' && String(e.src ?? '').startsWith('tva:') && e.piece === 'TVA'
+  && !(Array.isArray(e.lignes) && e.lignes.length);
 
 // What an entry breaks, as the posting engine would refuse it.
 function refus(e) {
@@ -27,16 +29,6 @@ function parSource() {
   return m;
 }
 
-const debits = (e) => e.lignes.reduce((s, l) => s + cents(l.d), 0);
-
-// A payment's entry holds a line of its amount; in a grouped settlement, one of the lines that
-// name the document.
-function paiementPasse(d, p, entrees) {
-  const e = entrees.get(p.lot ? `lot:${p.lot}` : `pay:${p.id}`);
-  const m = cents(num(p.m));
-  return Boolean(e?.lignes.some((l) => (!p.lot || l.docId === d.id) && cents(l.d) + cents(l.cr) === m));
-}
-
 // A date of no fiscal year of the company: no day at all, or a year the books cannot hold (a
 // slip of the keyboard such as 0026). Such an entry is in no year's journal, balance or return.
 // The same dates come back from entry to entry: each one is read once.
@@ -49,37 +41,22 @@ function lecteurDates() {
   };
 }
 
-const paiementsHorsExercice = (d, sansExercice) => (Array.isArray(d.paie) ? d.paie : [])
-  .map((p) => p && sansExercice(p.date, 'règlement du '))
-  .filter(Boolean)
-  .map((detail) => ({ piece: d.num, detail }));
-
-function ecartsDoc(d, entrees) {
-  const out = [];
-  const e = entrees.get(`doc:${d.id}`);
-  const ttc = totaux(d).ttc;
-  if (!e) out.push('Facture validée sans écriture');
-  else if (debits(e) !== cents(ttc)) out.push('Total différent de la pièce comptable');
-  if (cents(ttc - payeDoc(d)) < 0) out.push('Règlement excédentaire');
-  for (const p of Array.isArray(d.paie) ? d.paie : []) {
-    if (p && !paiementPasse(d, p, entrees)) out.push(`Règlement sans écriture correspondante · ${dh(num(p.m))}`);
-  }
-  return out.map((detail) => ({ piece: d.num, detail }));
-}
+// The checks the other subsystems register, run after the books' own, in the order they were
+// registered. Each is given the books as the controls read them, `{ entrees, sansExercice }`: the
+// entries by source key, and the reader of dates that gives the finding of a date of no fiscal
+// year, or nothing; each gives its findings, `{ piece, detail }`.
+const CONTROLES = [];
+export const anomalie = (fn) => CONTROLES.push(fn);
 
 export function anomalies() {
-  const entrees = parSource();
-  const sansExercice = lecteurDates();
+  const livres = { entrees: parSource(), sansExercice: lecteurDates() };
   const out = [];
   for (const e of D().ecr) {
-    for (const message of [ancienneTVAVide(e) ? null : refus(e), sansExercice(e.date)]) {
+    for (const message of [ancienneTVAVide(e) ? null : refus(e), livres.sansExercice(e.date)]) {
       if (message) out.push({ piece: e.num, detail: message });
     }
   }
-  for (const d of D().docs ?? []) {
-    if (typeDe(d)?.compta && d.etat === 'Validé') out.push(...ecartsDoc(d, entrees));
-    out.push(...paiementsHorsExercice(d, sansExercice));
-  }
+  for (const controle of CONTROLES) out.push(...controle(livres));
   return out;
 }
 

@@ -2,8 +2,8 @@
 // templates, lettering groups, sections, budgets and the history; and the books' view preferences.
 
 import { dataset, reparation, preference, migration, revoirMigration, S, D } from '../frame/state.js';
-import { estMap, texte, textes, nombre, drapeau, liste, table, idsUniques } from '../frame/shape.js';
-import { num, uid } from '../frame/values.js';
+import { estMap, texte, textes, nombre, drapeau, liste, listeAvecIds, table } from '../frame/shape.js';
+import { num } from '../frame/values.js';
 import { planBase } from './chart.js';
 
 const ligne = (l, n) => {
@@ -19,17 +19,8 @@ function ecriture(e, n) {
   e.lignes = lignes(e.lignes, n);
 }
 
-const ecritures = liste('écritures', ecriture);
 dataset('comptes', { neuf: planBase, immuable: true, forme: liste('plan comptable', (a, n) => textes(a, ['c', 'l'], n)) });
-dataset('ecr', {
-  neuf: () => [],
-  immuable: true,
-  forme: (v, n) => {
-    const ecr = ecritures(v, n);
-    idsUniques(ecr, n, uid);
-    return ecr;
-  },
-});
+dataset('ecr', { neuf: () => [], immuable: true, forme: listeAvecIds('écritures', ecriture) });
 // A map of numbers: what is not a number is repaired.
 const nombres = (nom, vide) => (v, n) => {
   const t = table(nom, vide)(v, n);

@@ -3,7 +3,7 @@
 import { esc, fmt, fmtNonNul, dh, dfr, today, cents, numSaisi } from '../frame/values.js';
 import { S, D, SOC, save } from '../frame/state.js';
 import {
-  act, modal, ask, fld, readF, corpsTable, exportBtn, pill, optsSec, dlist, toast, fermerDialogues, table, champNombre, options,
+  act, modal, ask, fld, readF, corpsTable, exportBtn, pill, dlist, toast, fermerDialogues, table, champNombre, options,
 } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { JOURNAUX, compteLib } from './chart.js';
@@ -16,6 +16,7 @@ import {
   ecrituresJournal, totauxJournal, ligneVide, equilibrer, enregistrerEcr, supprimerEcr, verifierModifiable, enregistrerModele,
   supprimerModele, compteConnu, ecritureDe, ouvertureAConfirmer, questionOuverture,
 } from './entries.js';
+import { optsSec } from './analytics-view.js';
 
 
 function consulter(e) {
@@ -242,4 +243,4 @@ function vueEcritures() {
       : '<div class="empty">Aucune écriture sur la période.</div>');
 }
 
-V.ecritures = { t: 'Journaux et écritures', r: vueEcritures, periode: () => periodeTexte('pE') };
+V.ecritures = { t: 'Journaux et écritures', r: vueEcritures, menu: ['Comptabilité', 1], periode: () => periodeTexte('pE') };

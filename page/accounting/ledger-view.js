@@ -67,4 +67,4 @@ function vueGrandLivre() {
     + (rows.length ? parCompte(rows).map((k) => carte(k, lettres)).join('') : '<div class="empty">Aucun mouvement.</div>');
 }
 
-V.grandlivre = { t: 'Grand livre', r: vueGrandLivre, periode: () => periodeTexte('pG') };
+V.grandlivre = { t: 'Grand livre', r: vueGrandLivre, menu: ['Comptabilité', 2], periode: () => periodeTexte('pG') };

@@ -79,4 +79,4 @@ function vueLettrage() {
     + associations();
 }
 
-V.lettrer = { t: 'Lettrage manuel', r: vueLettrage };
+V.lettrer = { t: 'Lettrage manuel', r: vueLettrage, menu: ['Comptabilité', 3], bord: true };

@@ -84,5 +84,5 @@ function vueBilan() {
     + blocsBilan(b, true);
 }
 
-V.cpc = { t: 'Compte de produits et charges', r: vueCPC, periode: () => periodeTexte('pC') };
-V.bilan = { t: 'Bilan', r: vueBilan, periode: () => `au ${dfr(dateBilan())}` };
+V.cpc = { t: 'Compte de produits et charges', r: vueCPC, menu: ['Comptabilité', 8], periode: () => periodeTexte('pC') };
+V.bilan = { t: 'Bilan', r: vueBilan, menu: ['Comptabilité', 7], periode: () => `au ${dfr(dateBilan())}` };

@@ -42,4 +42,4 @@ function vueBalance() {
       : '<div class="empty">Aucun mouvement sur la période.</div>');
 }
 
-V.balance = { t: 'Balance', r: vueBalance, periode: () => periodeTexte('pB') };
+V.balance = { t: 'Balance', r: vueBalance, menu: ['Comptabilité', 6], periode: () => periodeTexte('pB') };

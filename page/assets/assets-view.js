@@ -131,4 +131,4 @@ function vueImmobilisations() {
     + `<p class="muted small">${esc(NOTE_DUREES)}</p>`;
 }
 
-V.immobilisations = { t: 'Immobilisations', r: vueImmobilisations };
+V.immobilisations = { t: 'Immobilisations', r: vueImmobilisations, menu: ['Gestion', 1] };

@@ -6,6 +6,7 @@ import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { post, unpost, dateOuverte, jourReel, montantValide } from '../accounting/posting.js';
+import { pointCloture } from '../accounting/closing-points.js';
 
 export const LINEAIRE = 'Linéaire';
 export const DEGRESSIF = 'Dégressif';
@@ -102,6 +103,11 @@ export const cleDotations = (y) => `dot:${y}`;
 const cleCession = (im) => `ces:${im.id}`;
 
 export const dotationsPassees = (y) => D().ecr.some((e) => e.src === cleDotations(y));
+
+// The year's depreciation is posted before the year is closed, when there is anything to depreciate.
+pointCloture(1, (y) => ({
+  l: `Dotations aux amortissements ${y}`, fait: dotationsPassees(y) || !immos().length, vue: 'immobilisations',
+}));
 
 export function dotations(annee) {
   const y = Number(annee);

@@ -1,8 +1,7 @@
 // What fixed assets and expense claims keep in each company's dataset.
 
 import { dataset } from '../frame/state.js';
-import { estMap, liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
-import { uid } from '../frame/values.js';
+import { estMap, listeAvecIds, texte, textes, nombre } from '../frame/shape.js';
 
 // A disposal record that is not a record is dropped: the asset is then held again, which the
 // repair notes as a loss.
@@ -27,14 +26,7 @@ function immo(im, n) {
   cession(im, n);
 }
 
-dataset('immos', {
-  neuf: () => [],
-  forme: (v, n) => {
-    const l = liste('immobilisations', immo)(v, n);
-    idsUniques(l, n, uid);
-    return l;
-  },
-});
+dataset('immos', { neuf: () => [], forme: listeAvecIds('immobilisations', immo) });
 // A claim stored without a state is read as a draft, which the VAT return leaves out.
 function note(f, n) {
   textes(f, ['date', 'sid', 'cat', 'cpt', 'des', 'justif'], n);
@@ -43,11 +35,4 @@ function note(f, n) {
   nombre(f, 'tva', n);
 }
 
-dataset('frais', {
-  neuf: () => [],
-  forme: (v, n) => {
-    const l = liste('notes de frais', note)(v, n);
-    idsUniques(l, n, uid);
-    return l;
-  },
-});
+dataset('frais', { neuf: () => [], forme: listeAvecIds('notes de frais', note) });

@@ -2,12 +2,17 @@
 
 import { esc, fmt, dfr, today, ordreTexte } from '../frame/values.js';
 import { save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn, optsSal, optsTreso } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, table, tag, exportBtn, couleurs } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import {
   CATF, BROUILLON, VALIDEE, NOTE_FIGEE, fraisNeuf, notesDeFrais, noteDe, nomSalarie, enregistrerFrais, validerFrais, rembourserFrais, supprimerFrais,
 } from './expenses.js';
+import { optsSal } from '../payroll/employees-view.js';
+import { optsTreso } from '../treasury/banks-view.js';
+
+// A claim still in draft shows in grey.
+couleurs({ [BROUILLON]: 'g' });
 
 // What the books hold of a validated claim is shown but not offered for change.
 const FIGES = ['date', 'cat', 'ttc', 'tva'];
@@ -109,4 +114,4 @@ function vueFrais() {
     ], parDate(), { click: (n) => editFrais(noteDe(n)), cls: 'frais', empty: 'Aucune note de frais pour le moment.' });
 }
 
-V.frais = { t: 'Notes de frais', r: vueFrais };
+V.frais = { t: 'Notes de frais', r: vueFrais, menu: ['Gestion', 2] };

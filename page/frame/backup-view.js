@@ -75,4 +75,4 @@ function vue() {
     + '</div>';
 }
 
-V.sauvegarde = { t: 'Sauvegarde et export', r: vue };
+V.sauvegarde = { t: 'Sauvegarde et export', r: vue, menu: ['Réglages', 2] };

@@ -1,8 +1,10 @@
-// Drawing a view again in place: the new markup is morphed into what the screen shows, so that the
-// field being typed in keeps its element, its caret and what was typed, and every other control
-// keeps its element too (a button pressed while a change redraws still receives its click).
+// Drawing a view in the main area. Drawn again, its new markup is morphed into what the screen
+// shows, so that the field being typed in keeps its element, its caret and what was typed, and
+// every other control keeps its element too (a button pressed while a change redraws still
+// receives its click); another view is drawn anew. The focus is kept around each draw.
 
 import { Idiomorph } from 'idiomorph';
+import { esc, $ } from './values.js';
 
 // What names a control in both draws: its key, else its name or label when no other control of
 // the view has the same.
@@ -111,4 +113,77 @@ export function focusVue() {
 // Replaces the content of `el` by `html` outright: a view drawn anew shares nothing with the last one.
 export function remplacer(el, html) {
   el.replaceChildren(lire(html));
+}
+
+// The control that had the focus in the view, and its key (`data-f`).
+function focusVise() {
+  const el = document.activeElement;
+  if (!el || el === document.body || !$('#main').contains(el)) return null;
+  return { el, f: el.dataset?.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
+}
+
+// The control that had the focus keeps it; when the morph could not keep its element, the control
+// of the same key gets it back, caret included; when there is none, the view's heading.
+function rendreFocus(vise) {
+  if (!vise || (vise.el.isConnected && document.activeElement === vise.el)) return;
+  if (vise.el.isConnected && $('#main').contains(vise.el)) {
+    vise.el.focus({ preventScroll: true });
+    return;
+  }
+  const el = vise.f && [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
+  if (!el) {
+    focusVue();
+    return;
+  }
+  el.focus({ preventScroll: true });
+  if (vise.debut !== null) {
+    try {
+      el.setSelectionRange(vise.debut, vise.fin);
+    } catch {
+      // Dates and lists have no caret.
+    }
+  }
+}
+
+// The view shown in the main area, for which company, and whether it drew: drawing it again morphs
+// it in place, so that a redraw at each change of a form leaves the field being typed in as it is.
+// Another view, or another company's, is drawn anew, and the dialogs of the one left are closed:
+// nothing stays over a view it no longer belongs to. The keyboard then starts from the heading
+// of a view reached by a route, and stays on the switcher of another company.
+let affichee = null;
+let vueAffichee = null;
+let dessinOk = false;
+
+// Draws view `vue` of company `societe` with the markup `dessin()` gives; `quitter` closes what
+// belongs to the view shown before, when it is another.
+export function dessinerVue(vue, societe, dessin, quitter) {
+  const main = $('#main');
+  const cle = `${vue}\n${societe}`;
+  const autre = cle !== affichee;
+  const autreVue = vueAffichee !== null && vue !== vueAffichee;
+  if (autre) quitter();
+  affichee = cle;
+  vueAffichee = vue;
+  const vise = focusVise();
+  try {
+    const html = dessin();
+    if (autre || !dessinOk) remplacer(main, html);
+    else morpher(main, html);
+    dessinOk = true;
+  } catch (e) {
+    console.error(e);
+    dessinOk = false;
+    main.innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
+  }
+  if (autreVue) focusApresDessin(cle);
+  else rendreFocus(vise);
+}
+
+// The heading takes the focus once the view is painted: taken at once, it would make the browser
+// lay out the whole view before its first frame. The keyboard may have gone elsewhere meanwhile.
+function focusApresDessin(cle) {
+  const avant = document.activeElement;
+  requestAnimationFrame(() => {
+    if (affichee === cle && document.activeElement === avant) focusVue();
+  });
 }

@@ -3,6 +3,7 @@
 
 import { esc } from './values.js';
 import { act, modal, fermerDialogues } from './toolkit.js';
+import { placerParRang } from './ranks.js';
 
 export const MAX_RESULTATS = 30;
 const TROP_DE_RESULTATS = `Les ${MAX_RESULTATS} premiers résultats sont affichés : précisez la recherche.`;
@@ -13,8 +14,7 @@ const SOURCES = [];
 // label of a result and what its click opens. The sources are read by rank, whatever the
 // order in which their modules are loaded.
 export function sourceRecherche(rang, { liste, texte, libelle, ouvrir }) {
-  const apres = SOURCES.findIndex((s) => s.rang > rang);
-  SOURCES.splice(apres < 0 ? SOURCES.length : apres, 0, { rang, liste, texte, libelle, ouvrir });
+  placerParRang(SOURCES, rang, { liste, texte, libelle, ouvrir });
 }
 
 // The query as it is looked for: lower case, trimmed; empty when there is nothing to look for.

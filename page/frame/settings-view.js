@@ -92,4 +92,5 @@ function sections() {
 V.societe = {
   t: 'Fiche société',
   r: () => head('Fiche société', 'Ces informations figurent sur vos factures, bulletins et états.') + formulaire(SOC()) + sections(),
+  menu: ['Réglages', 1],
 };

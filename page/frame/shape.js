@@ -3,7 +3,7 @@
 // one list in place and tells the notebook what it changed; `perte` marks a change that drops
 // something the text held.
 
-import { numSaisi } from './values.js';
+import { numSaisi, uid } from './values.js';
 
 export const estMap = (x) => x !== null && typeof x === 'object' && !Array.isArray(x);
 
@@ -118,3 +118,9 @@ export function idsUniques(records, n, fresh) {
   }
 }
 
+// A list of records looked up by their `id`, which therefore is unique.
+export const listeAvecIds = (nom, element) => (v, n) => {
+  const l = liste(nom, element)(v, n);
+  idsUniques(l, n, uid);
+  return l;
+};

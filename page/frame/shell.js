@@ -13,27 +13,19 @@ import { logo } from './logo.js';
 import { LIENS } from './links.js';
 import { exporterSauvegarde } from './backup.js';
 import { recherche } from './search.js';
-import { morpher, remplacer, focusVue } from './redraw.js';
+import { dessinerVue, focusVue } from './redraw.js';
+import { placerParRang } from './ranks.js';
 import { demanderMotDePasse, boutonVerrouiller, verrouillerSiInactif } from './lock-view.js';
 
-// Views by route key: { t: title, r: draw(arg) → markup, periode: () → the period shown, as
-// printed pages name it, garder: (arg) → whether the view, opened on this record, has just
-// noted it in S.prefs to show it again after a reload }.
+// Views by route key, each registered by its own module: { t: title, r: draw(arg) → markup,
+// menu: [group, rank], its place in the side menu (a view without one is reached from other
+// views only), bord: whether its link is marked as one of the books' checks, periode: () → the
+// period shown, as printed pages name it, garder: (arg) → whether the view, opened on this
+// record, has just noted it in S.prefs to show it again after a reload }.
 export const V = {};
 
-export const NAV = [
-  ['Pilotage', ['tableau', 'rapports']],
-  ['Ventes', ['devis', 'commandes', 'livraisons', 'factures', 'avoirs', 'clients', 'crm', 'relances']],
-  ['Achats', ['cmdf', 'receptions', 'facturesf', 'avoirsf', 'fournisseurs']],
-  ['Stock et production', ['articles', 'mouvements', 'inventaire', 'production']],
-  ['Comptabilité', ['ecritures', 'grandlivre', 'lettrer', 'controles', 'fiscal', 'balance', 'bilan', 'cpc', 'tva', 'analytique', 'budget', 'cloture', 'plan']],
-  ['Trésorerie', ['banques', 'rapprochement', 'previsionnel']],
-  ['Paie et RH', ['salaries', 'bulletins', 'conges', 'declarations']],
-  ['Gestion', ['immobilisations', 'frais']],
-  ['Réglages', ['societe', 'sauvegarde']],
-];
-
-const BORD = ['controles', 'lettrer'];
+// The groups of the side menu, in their order.
+export const NAV = ['Pilotage', 'Ventes', 'Achats', 'Stock et production', 'Comptabilité', 'Trésorerie', 'Paie et RH', 'Gestion', 'Réglages'];
 
 export let cur = 'tableau';
 let arg;
@@ -112,8 +104,15 @@ function changerSociete(id) {
   route();
 }
 
+// The views of a menu group, by their rank in it.
+function vuesDu(groupe) {
+  const places = [];
+  for (const [k, vue] of Object.entries(V)) if (vue.menu?.[0] === groupe) placerParRang(places, vue.menu[1], { k });
+  return places.map((p) => p.k);
+}
+
 function lienVue(k) {
-  const attrs = (k === cur ? ' aria-current="page"' : '') + (BORD.includes(k) ? ' class="bord"' : '');
+  const attrs = (k === cur ? ' aria-current="page"' : '') + (V[k].bord ? ' class="bord"' : '');
   return `<a href="#${esc(k)}"${attrs}>${esc(V[k].t)}</a>`;
 }
 
@@ -199,8 +198,8 @@ const banniereOnglet = () => (horsMain
   : '');
 
 export function menu() {
-  // Groups whose views are not part of the page yet stay out of the menu.
-  const groupes = NAV.map(([titre, cles]) => [titre, cles.filter((k) => Object.hasOwn(V, k))]).filter(([, cles]) => cles.length);
+  // Groups without any view of the page stay out of the menu.
+  const groupes = NAV.map((titre) => [titre, vuesDu(titre)]).filter(([, cles]) => cles.length);
   remplir($('#side'), marqueMenu() + groupes.map(([titre, cles]) => `<h3>${esc(titre)}</h3>${cles.map(lienVue).join('')}`).join(''));
   remplir($('#soc'), S.companies
     .map((c) => `<option value="${esc(c.id)}"${c.id === S.cur ? ' selected' : ''}>${esc(c.nom)}</option>`).join('')
@@ -257,76 +256,6 @@ function enTetesImpression(vue) {
   if ($('#impression').textContent !== css) $('#impression').textContent = css;
 }
 
-// The control that had the focus in the view, and its key (`data-f`).
-function focusVise() {
-  const el = document.activeElement;
-  if (!el || el === document.body || !$('#main').contains(el)) return null;
-  return { el, f: el.dataset?.f, debut: el.selectionStart ?? null, fin: el.selectionEnd ?? null };
-}
-
-// The control that had the focus keeps it; when the morph could not keep its element, the control
-// of the same key gets it back, caret included; when there is none, the view's heading.
-function rendreFocus(vise) {
-  if (!vise || (vise.el.isConnected && document.activeElement === vise.el)) return;
-  if (vise.el.isConnected && $('#main').contains(vise.el)) {
-    vise.el.focus({ preventScroll: true });
-    return;
-  }
-  const el = vise.f && [...$('#main').querySelectorAll('[data-f]')].find((x) => x.dataset.f === vise.f);
-  if (!el) {
-    focusVue();
-    return;
-  }
-  el.focus({ preventScroll: true });
-  if (vise.debut !== null) {
-    try {
-      el.setSelectionRange(vise.debut, vise.fin);
-    } catch {
-      // Dates and lists have no caret.
-    }
-  }
-}
-
-// The view shown in the main area, for which company, and whether it drew: drawing it again morphs
-// it in place, so that a redraw at each change of a form leaves the field being typed in as it is.
-// Another view, or another company's, is drawn anew, and the dialogs of the one left are closed:
-// nothing stays over a view it no longer belongs to. The keyboard then starts from the heading
-// of a view reached by a route, and stays on the switcher of another company.
-let affichee = null;
-let vueAffichee = null;
-let dessinOk = false;
-
-function dessinerVue(vue) {
-  const cle = `${cur}\n${S.cur}`;
-  const autre = cle !== affichee;
-  const autreVue = vueAffichee !== null && cur !== vueAffichee;
-  if (autre) fermerDialogues();
-  affichee = cle;
-  vueAffichee = cur;
-  const vise = focusVise();
-  try {
-    const html = vue.r(arg);
-    if (autre || !dessinOk) remplacer($('#main'), html);
-    else morpher($('#main'), html);
-    dessinOk = true;
-  } catch (e) {
-    console.error(e);
-    dessinOk = false;
-    $('#main').innerHTML = `<p class="red">Erreur d'affichage : ${esc(e?.message ?? e)}</p>`;
-  }
-  if (autreVue) focusApresDessin(cle);
-  else rendreFocus(vise);
-}
-
-// The heading takes the focus once the view is painted: taken at once, it would make the browser
-// lay out the whole view before its first frame. The keyboard may have gone elsewhere meanwhile.
-function focusApresDessin(cle) {
-  const avant = document.activeElement;
-  requestAnimationFrame(() => {
-    if (affichee === cle && document.activeElement === avant) focusVue();
-  });
-}
-
 export function route() {
   const cle = location.hash.slice(1);
   // Only the page's own views: a key such as "toString" names nothing here.
@@ -340,7 +269,7 @@ export function route() {
   ouvrirMenu(false);
   $('#menuBtn').dataset.a = act(() => ouvrirMenu(!document.body.classList.contains('menu-ouvert')));
   const vue = V[cur];
-  dessinerVue(vue);
+  dessinerVue(cur, S.cur, () => vue.r(arg), fermerDialogues);
   document.title = vue.t + ' · Varnok Compta';
   enTetesImpression(vue);
   arg = undefined;

@@ -368,24 +368,23 @@ export function table(cols, rows, o = {}) {
   return corpsTable(`<tr>${cols.map((c) => `<th${numCls(c)}>${esc(c.l)}</th>`).join('')}</tr>`, body, { ...o, pied });
 }
 
-const TAG_ROUGE = ['En retard', 'Refusé', 'Perdu'];
-const TAG_AMBRE = ['Partielle', 'À payer', 'Envoyé', 'Demandé', 'À faire'];
-const TAG_GRIS = ['Brouillon'];
-
 // A pill in one of the four tag colours: "" (green), "r", "a" or "g".
 export const pill = (s, couleur = '') => `<span class="tag${couleur ? ' ' + couleur : ''}">${esc(s)}</span>`;
 
-export function tag(s) {
-  if (!s) return '';
-  const couleur = TAG_ROUGE.includes(s) ? 'r' : TAG_AMBRE.includes(s) ? 'a' : TAG_GRIS.includes(s) ? 'g' : '';
-  return pill(s, couleur);
+// The colour of each state, registered by the subsystems that show it, as a table from the
+// state's text to its colour. A state no subsystem registered is green.
+const COULEURS = new Map();
+export function couleurs(table) {
+  for (const [etat, couleur] of Object.entries(table)) COULEURS.set(etat, couleur);
 }
 
-const CHOISIR = ['', 'Choisir…'];
-export const optsTiers = (type) => [CHOISIR, ...(D().tiers ?? []).filter((t) => t.type === type).map((t) => [t.id, t.nom])];
-export const optsTreso = () => (D().banques ?? []).map((b) => [b.id, `${b.nom} (${b.c})`]);
-export const optsSal = () => [CHOISIR, ...(D().sal ?? []).map((s) => [s.id, s.nom])];
-export const optsSec = () => [['', 'Aucune'], ...(D().sections ?? []).map((s) => [s.id, s.nom])];
+export function tag(s) {
+  if (!s) return '';
+  return pill(s, COULEURS.get(s) ?? '');
+}
+
+// The first option of a list where a record must be chosen.
+export const CHOISIR = ['', 'Choisir…'];
 
 export const dlist = () => `<datalist id="dl-c">${(D().comptes ?? [])
   .map((a) => `<option value="${esc(a.c)}">${esc(a.c + ' ' + a.l)}</option>`).join('')}</datalist>`;

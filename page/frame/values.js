@@ -6,6 +6,8 @@ export const MOISL = ['janvier', 'février', 'mars', 'avril', 'mai', 'juin', 'ju
 // The refusals of an amount, and of a quantity, price or discount, that cannot be read as typed.
 export const MONTANT_INVALIDE = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
 export const SAISIE_INVALIDE = 'Quantité, prix ou remise invalide.';
+// The refusal of an amount typed below zero where only a positive one makes sense.
+export const NEGATIF = 'Montant négatif interdit.';
 
 const STRICT_DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
@@ -19,6 +21,15 @@ export function r2(x) {
 }
 
 export const cents = (x) => Math.round(r2(x) * 100);
+
+// a / b rounded up, for a whole number a and a whole b > 0, without a binary fraction in between.
+export function auDessus(a, b) {
+  const reste = a % b;
+  return (a - reste) / b + (reste > 0 ? 1 : 0);
+}
+
+// Up to the next ten dirhams, worked on whole centimes so that 10.01 never reads as 10.
+export const dizaine = (n) => auDessus(cents(Math.max(0, n)), 1000) * 10;
 
 // Every white space, the Unicode space separators and the byte-order mark.
 const BLANKS = /[\s\p{Zs}\uFEFF]/gu;

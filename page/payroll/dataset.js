@@ -2,14 +2,7 @@
 // its views show.
 
 import { dataset, preference } from '../frame/state.js';
-import { liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
-import { uid } from '../frame/values.js';
-
-const avecIds = (forme) => (v, n) => {
-  const l = forme(v, n);
-  idsUniques(l, n, uid);
-  return l;
-};
+import { listeAvecIds, texte, textes, nombre } from '../frame/shape.js';
 
 // The confirmed dependants are a number or its text, or empty or absent while not confirmed:
 // anything else cannot be told from "not confirmed", which is what it becomes.
@@ -29,13 +22,13 @@ function actif(s, n) {
 
 dataset('sal', {
   neuf: () => [],
-  forme: avecIds(liste('salariés', (s, n) => {
+  forme: listeAvecIds('salariés', (s, n) => {
     textes(s, ['nom'], n);
     ['mat', 'cin', 'cnss', 'poste', 'contrat', 'embauche', 'situation', 'rib'].forEach((k) => texte(s, k, n));
     ['salaire', 'enfants', 'transport', 'prime'].forEach((k) => nombre(s, k, n));
     chargesIR(s, n);
     actif(s, n);
-  })),
+  }),
 });
 
 // The figures of a payslip, as the calculation gives them; the month and the employee are texts.
@@ -46,18 +39,18 @@ const FIGURES = ['base', 'jAbs', 'sBase', 'hs', 'hs50', 'hs100', 'mHS', 'tA', 'p
 dataset('bull', {
   neuf: () => [],
   immuable: true,
-  forme: avecIds(liste('bulletins de paie', (b, n) => {
+  forme: listeAvecIds('bulletins de paie', (b, n) => {
     textes(b, ['mois', 'sid'], n);
     FIGURES.forEach((k) => nombre(b, k, n));
-  })),
+  }),
 });
 // A leave request: its employee, type, period and state are texts, its working days a number.
 dataset('conges', {
   neuf: () => [],
-  forme: avecIds(liste('congés et absences', (c, n) => {
+  forme: listeAvecIds('congés et absences', (c, n) => {
     textes(c, ['sid', 'type', 'du', 'au', 'etat'], n);
     nombre(c, 'jours', n);
-  })),
+  }),
 });
 
 // The pay month shown, YYYY-MM; any other value gives way to the current month.

@@ -1,14 +1,17 @@
-// The register of employees and the employee form.
+// The register of employees, the employee form and the list to choose an employee from.
 
 import { fmt, dfr, today } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, table, tag, exportBtn, CHOISIR } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { anciennete } from './payroll.js';
 import { congesRestants, joursTexte } from './leave.js';
 import {
   CONTRATS, SITUATIONS, CHARGES_IR, actifs, salarieNeuf, enregistrerSal, supprimerSal, verifierSuppressionSal,
 } from './payslips.js';
+
+// The options of a list of the employees, to choose one from.
+export const optsSal = () => [CHOISIR, ...(D().sal ?? []).map((s) => [s.id, s.nom])];
 
 const illisible = (label) => `« ${label} » : saisissez un nombre, par exemple 4500 ou 4 500,50.`;
 const nombre = (l, n, v) => fld(l, n, v, 'number', { refus: illisible(l) });
@@ -76,4 +79,4 @@ function vueSalaries() {
     ], liste, { click: (s) => editSal(s), empty: 'Aucun salarié pour le moment.' });
 }
 
-V.salaries = { t: 'Salariés', r: vueSalaries };
+V.salaries = { t: 'Salariés', r: vueSalaries, menu: ['Paie et RH', 1] };

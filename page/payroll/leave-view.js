@@ -2,12 +2,16 @@
 
 import { fmt, dfr, today, ordreTexte } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, optsSal } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, table, tag, couleurs } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { actifs } from './payslips.js';
 import {
   TYPES_CONGE, ETATS_CONGE, joursTexte, congeNeuf, congesRestants, prisCetteAnnee, enregistrerConge, supprimerConge,
 } from './leave.js';
+import { optsSal } from './employees-view.js';
+
+// A request waiting for its answer shows in amber, a refused one in red.
+couleurs({ Demandé: 'a', Refusé: 'r' });
 
 const SOUS_TITRE = '1,5 jour ouvrable acquis par mois de travail (Code du travail)';
 
@@ -71,4 +75,4 @@ function vueConges() {
     + soldes(jour) + demandes();
 }
 
-V.conges = { t: 'Congés et absences', r: vueConges };
+V.conges = { t: 'Congés et absences', r: vueConges, menu: ['Paie et RH', 3] };

@@ -4,7 +4,7 @@
 import { esc, fmt, dh, dfr, r2, num, moisTexte } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { imprimer } from '../frame/toolkit.js';
-import { PAIE } from './payroll.js';
+import { reglesAffichees } from './rules.js';
 
 const ligne = (texte) => (texte ? `<div>${texte}</div>` : '');
 const taux = (t) => `${String(t).replace('.', ',')} %`;
@@ -32,6 +32,7 @@ function libelleHeures(b) {
 // rate, a gain and a deduction; `t` marks the total row.
 function rubriques(b) {
   const r = (l, base, tx, gain, retenue, t = false) => ({ l, base, tx, gain, retenue, t });
+  const regles = reglesAffichees(b.mois);
   return [
     r('Salaire de base', b.base, '', b.base, 0),
     num(b.jAbs) ? r(`Absences (${heures(b.jAbs)} j)`, b.base, '1/26', 0, r2(b.base - b.sBase)) : null,
@@ -40,8 +41,8 @@ function rubriques(b) {
     num(b.prime) ? r('Primes', null, '', b.prime, 0) : null,
     num(b.transport) ? r('Indemnité de transport', null, '', b.transport, 0) : null,
     r('Salaire brut', null, '', b.brut, 0, true),
-    r('CNSS prestations sociales', Math.min(b.sbi, PAIE.plafondCNSS), taux(PAIE.psSal), 0, b.cnssS),
-    r('AMO', b.sbi, taux(PAIE.amoSal), 0, b.amoS),
+    r('CNSS prestations sociales', Math.min(b.sbi, regles.plafondCNSS), taux(regles.psSal), 0, b.cnssS),
+    r('AMO', b.sbi, taux(regles.amoSal), 0, b.amoS),
     { ...r('Frais professionnels (déduits de la base IR)', b.sbi, '', 0, 0), info: b.fp },
     r('Impôt sur le revenu', b.sni, '', 0, b.ir),
     num(b.avance) ? r('Avance sur salaire', null, '', 0, b.avance) : null,

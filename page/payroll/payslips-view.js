@@ -1,11 +1,12 @@
 // The payslips of a month: preparing them from the month's variable items, posting the payroll
 // entry, the salary transfer, and the table of the month's payslips.
 
-import { esc, fmt, saisie, moisTexte, today } from '../frame/values.js';
+import { esc, fmt, fmtQte, saisie, moisTexte, today } from '../frame/values.js';
 import { S, D, save, exercice } from '../frame/state.js';
-import { act, modal, fld, readF, toast, table, tag, optsTreso, champNombre, corpsTable } from '../frame/toolkit.js';
+import { act, modal, fld, readF, toast, table, tag, champNombre, corpsTable } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
-import { PAIE } from './payroll.js';
+import { APRES_2027 } from './payroll.js';
+import { reglesDu } from './rules.js';
 import { MOIS_VALIDE } from './dataset.js';
 import {
   PAIE_SRC, NET_SRC, actifs, bulletinsDuMois, ecritureDe, moisPaie, verifierPreparation, variablesDe, calculerMois,
@@ -13,6 +14,7 @@ import {
 } from './payslips.js';
 import { voirBulletin } from './payslip-print.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
+import { optsTreso } from '../treasury/banks-view.js';
 
 const VARIABLES = [
   ['abs', "Jours d'absence"], ['hs', 'H. sup. 25 %'], ['hs50', 'H. sup. 50 %'], ['hs100', 'H. sup. 100 %'],
@@ -101,13 +103,24 @@ export function champMois(mois) {
 
 const barMois = (mois) => `<div class="bar">${champMois(mois)}${ecritureDe(PAIE_SRC, mois) ? tag('Comptabilisée') : ''}</div>`;
 
+const pourcent = (x) => `${fmtQte(x)} %`;
+
+// How the month's professional expenses are computed: a monthly rule is a monthly estimate; a
+// rule of the year applied to the month simulates a year of the same salary.
+function fraisProTexte({ mensuel, annuel }) {
+  const taux = (regle) => `frais professionnels ${regle.paliers.map((p) => pourcent(p.taux)).join(' ou ')}`;
+  if (mensuel) return `${taux(mensuel)}, estimation mensuelle`;
+  return `${taux(annuel)} (plafond ${fmtQte(annuel.plafond)} DH/an), simulation de salaire courant sans avantages imposables`;
+}
+
+// The rules the month's payslips are computed with; a month without rules says so.
 const note = (mois) => {
-  const an2027 = mois.startsWith('2027');
-  const parPersonne = an2027 ? 700 : mois >= '2026-01' ? 600 : 500;
-  return `Estimation à valider avant émission du bulletin. Calcul : CNSS 4,48 % (plafond ${fmt(PAIE.plafondCNSS)} DH), AMO 2,26 %, `
-    + (an2027 ? 'frais professionnels 45 % (plafond 35 000 DH/an), simulation de salaire courant sans avantages imposables'
-      : 'frais professionnels 35 % ou 25 %, estimation mensuelle')
-    + `, réduction par personne à charge de ${parPersonne} DH par an (6 au plus). Confirmez les charges éligibles avant calcul. `
+  const regles = reglesDu(mois);
+  if (!regles) return APRES_2027;
+  const { famille } = regles;
+  return `Estimation à valider avant émission du bulletin. Calcul : CNSS ${pourcent(regles.psSal)} (plafond ${fmt(regles.plafondCNSS)} DH), `
+    + `AMO ${pourcent(regles.amoSal)}, ${fraisProTexte(regles.fraisPro)}, `
+    + `réduction par personne à charge de ${fmtQte(famille.parAn)} DH par an (${famille.max} au plus). Confirmez les charges éligibles avant calcul. `
     + 'À défaut, estimation selon la situation familiale. Régularisation annuelle à vérifier, prime d\'ancienneté légale. '
     + 'Vérifiez avec votre comptable avant la première paie réelle.';
 };
@@ -130,4 +143,4 @@ function vueBulletins() {
     + `<p class="muted small">${esc(note(mois))}</p>`;
 }
 
-V.bulletins = { t: 'Bulletins de paie', r: vueBulletins, periode: () => moisTexte(moisPaie()) };
+V.bulletins = { t: 'Bulletins de paie', r: vueBulletins, menu: ['Paie et RH', 2], periode: () => moisTexte(moisPaie()) };

@@ -8,6 +8,7 @@ import { recordDe } from '../frame/shape.js';
 import { post, unpost, dateOuverte, montantValide } from '../accounting/posting.js';
 import { tresoCompte } from '../treasury/banks.js';
 import { calcPaie, entrees, confirme, APRES_2027 } from './payroll.js';
+import { reglesDu } from './rules.js';
 
 export const CONTRATS = ['CDI', 'CDD', "Anapec (contrat d'insertion)", 'Stage'];
 export const SITUATIONS = ['Célibataire', 'Marié(e)', 'Divorcé(e)', 'Veuf(ve)'];
@@ -139,7 +140,7 @@ function bulletin(s, mois, v) {
 // had, whoever they were for; a posted payroll entry follows them.
 export function calculerMois(mois, variables = {}) {
   verifierPreparation(mois);
-  exige(!(String(mois).startsWith('2027') && ecritureDe(PAIE_SRC, mois)), GARDE_2027);
+  exige(!(reglesDu(mois)?.simulation && ecritureDe(PAIE_SRC, mois)), GARDE_2027);
   const nouveaux = actifs().map((s) => bulletin(s, mois, variables[s.id]));
   D().bull = [...D().bull.filter((b) => b.mois !== mois), ...nouveaux];
   if (ecritureDe(PAIE_SRC, mois)) comptabiliserPaie(mois, nouveaux);
@@ -166,8 +167,12 @@ export function finDeMois(mois) {
   return `${mois}-${pad(new Date(Date.UTC(y, m, 0)).getUTCDate())}`;
 }
 
-// The months of 2027 are computed but never reach the books.
-const horsSimulation = (mois) => exige(String(mois).slice(0, 4) < '2027', SIMULATION_2027);
+// The months of a generation in simulation are computed but never reach the books, nor do
+// months without rules.
+function horsSimulation(mois) {
+  const regles = reglesDu(mois);
+  exige(regles && !regles.simulation, SIMULATION_2027);
+}
 
 export function comptabiliserPaie(mois, bulletins) {
   horsSimulation(mois);

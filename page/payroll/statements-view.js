@@ -3,16 +3,21 @@
 
 import { esc, fmt, dh, moisTexte, numSaisi, today } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, optsTreso, csv, telecharger, exportBtn } from '../frame/toolkit.js';
+import { act, modal, fld, readF, table, csv, telecharger, exportBtn } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { BO2027 } from './payroll.js';
+import { PAIE } from './rules.js';
 import { SOCIAL_SRC, ecritureDe, moisPaie, payerSocial } from './payslips.js';
 import { champMois } from './payslips-view.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
-import { joursDeclares, plafonne, etatsMois, revueIR, ir2027Simulation } from './statements.js';
+import { joursDeclares, plafonne, etatsMois, revueIR, ir2027Simulation, REGLES_2027 } from './statements.js';
+import { optsTreso } from '../treasury/banks-view.js';
 
 const NOTE = 'Les déclarations se font sur Damancom (CNSS) et le portail de la DGI. Varnok Compta prépare les montants.';
-const NOTE_REVUE = 'Simulation pour douze bulletins distincts en 2026 ou 2027, régime général, selon les personnes à charge inscrites chaque mois. '
+// The years the annual review recomputes: "2026 ou 2027".
+const ANNEES_REVUES = PAIE.filter((g) => g.revueAnnuelle).map((g) => g.jusqua.slice(0, 4));
+const enListe = (mots) => (mots.length > 1 ? `${mots.slice(0, -1).join(', ')} ou ${mots.at(-1)}` : mots.join(''));
+const NOTE_REVUE = `Simulation pour douze bulletins distincts en ${enListe(ANNEES_REVUES)}, régime général, selon les personnes à charge inscrites chaque mois. `
   + 'Vérifiez les avantages, exonérations, situations particulières et changements de famille. Aucun bulletin modifié.';
 
 const salarie = (b) => (D().sal ?? []).find((s) => s.id === b.sid) ?? {};
@@ -89,7 +94,7 @@ function vueDeclarations() {
     + `<p class="muted small">${esc(NOTE)}</p>`;
 }
 
-V.declarations = { t: 'États CNSS et IR', r: vueDeclarations, periode: () => moisTexte(moisPaie()) };
+V.declarations = { t: 'États CNSS et IR', r: vueDeclarations, menu: ['Paie et RH', 4], periode: () => moisTexte(moisPaie()) };
 
 // --- The annual review and the simulator ----------------------------------------------------
 
@@ -127,7 +132,7 @@ export function outilIR2027() {
   const corps = '<p>Entrez le <b>revenu net imposable annuel</b>, pas le salaire brut. Rien ne sera comptabilisé ni déclaré. '
     + `<a href="${esc(`${BO2027}#page=26`)}" target="_blank" rel="noopener noreferrer">Bulletin officiel · p. 9554</a></p>`
     + '<div class="form">' + fld('Revenu net imposable annuel (DH)', 'base', '0', 'number')
-    + fld('Personnes à charge justifiées (0–6)', 'pers', '0', 'number') + '</div>'
+    + fld(`Personnes à charge justifiées (0–${REGLES_2027.famille.max})`, 'pers', '0', 'number') + '</div>'
     + '<p><output aria-live="polite"></output></p>';
   const ov = modal('IR 2027 · barème de droit commun', corps, [{ l: 'Fermer' }]);
   ov.addEventListener('input', () => resultat(ov));

@@ -1,19 +1,22 @@
 // The month's CNSS and IR statements drawn from its payslips, the annual review of the IR
 // withheld, and the 2027 scale applied to one income.
 
-import { r2, num } from '../frame/values.js';
+import { r2, num, dizaine } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { dizaine } from '../tax/corporate-tax.js';
-import { PAIE, bareme2027 } from './payroll.js';
+import { APRES_2027, bareme2027, impotAnnuel, reductionFamiliale } from './payroll.js';
+import { palier, reglesAffichees, reglesDeLAnnee, reglesDu } from './rules.js';
 import { bulletinsDuMois, totauxPaie, cnssDue } from './payslips.js';
 
-export const PERS_INVALIDES = 'Indiquez de 0 à 6 personnes à charge justifiées.';
+// The simulator applies the rules of 2027 to one yearly income.
+export const REGLES_2027 = reglesDu('2027-12');
+
+export const PERS_INVALIDES = `Indiquez de 0 à ${REGLES_2027.famille.max} personnes à charge justifiées.`;
 
 // The days a month declares, 26 less the absences, kept within the month's 26: a declaration
 // never carries a negative count of days, nor more days than the month has.
 export const joursDeclares = (b) => Math.min(Math.max(r2(26 - num(b.jAbs)), 0), 26);
-export const plafonne = (b) => Math.min(num(b.sbi), PAIE.plafondCNSS);
+export const plafonne = (b) => Math.min(num(b.sbi), reglesAffichees(b.mois).plafondCNSS);
 
 // The month's three figures, from the same sums as its payment.
 export function etatsMois(mois) {
@@ -22,34 +25,30 @@ export function etatsMois(mois) {
   return { bulletins, cnss: cnssDue(t), salariales: r2(t.cnssS + t.amoS), patronales: t.pat, ir: t.ir, brut: t.brut };
 }
 
-// Slices of the 2026 annual scale: from each bound, the rate of the income above it.
-const TRANCHES_2026 = [[40000, 10], [60000, 20], [80000, 30], [100000, 34], [180000, 37]];
-
+// The yearly IR of year y's rules, on the base floored at 0.
 export function annuelIR(base, y = 2026) {
-  const b = num(base);
-  if (Number(y) === 2027) return r2(bareme2027(Math.max(b, 0)));
-  let impot = 0;
-  TRANCHES_2026.forEach(([bas, taux], i) => {
-    const haut = TRANCHES_2026[i + 1]?.[0] ?? Infinity;
-    impot += Math.max(Math.min(b, haut) - bas, 0) * taux / 100;
-  });
-  return r2(impot);
+  const regles = reglesDeLAnnee(Number(y));
+  exige(regles, APRES_2027);
+  return r2(impotAnnuel(Math.max(num(base), 0), regles.ir.annuel));
 }
 
 const somme = (bulletins, k) => bulletins.reduce((t, b) => t + num(b[k]), 0);
 
-// The year's professional expenses: 45 % in 2027; in 2026, 35 % up to 78 000 of gross, 25 % above.
-const fraisPro = (brut, y) => Math.min(r2(brut * (y === 2027 ? 0.45 : brut <= 78000 ? 0.35 : 0.25)), 35000);
+// The year's professional expenses, by the yearly rule.
+function fraisPro(brut, { paliers, plafond }) {
+  return Math.min(r2(brut * (palier(paliers, brut).taux / 100)), plafond);
+}
 
 // Each payslip's own dependants give its month's reduction, so that a family change in mid-year counts from its month.
-const reductionMois = (b, y) => Math.min(Math.max(num(b.pers), 0), 6) * (y === 2027 ? 700 / 12 : 50);
+const reductionMois = (b, famille) => reductionFamiliale(famille, Math.min(Math.max(num(b.pers), 0), famille.max));
 
 function revue(s, bulletins, y) {
   const ligne = { nom: s.nom, mois: bulletins.length, preleve: r2(somme(bulletins, 'ir')) };
-  if (![2026, 2027].includes(y) || bulletins.length !== 12 || new Set(bulletins.map((b) => b.mois)).size !== 12) return ligne;
+  const regles = reglesDeLAnnee(y);
+  if (!regles?.revueAnnuelle || bulletins.length !== 12 || new Set(bulletins.map((b) => b.mois)).size !== 12) return ligne;
   const brut = r2(somme(bulletins, 'sbi'));
-  const base = dizaine(r2(brut - fraisPro(brut, y) - somme(bulletins, 'cnssS') - somme(bulletins, 'amoS')));
-  const reduction = bulletins.reduce((t, b) => t + reductionMois(b, y), 0);
+  const base = dizaine(r2(brut - fraisPro(brut, regles.fraisPro.annuel) - somme(bulletins, 'cnssS') - somme(bulletins, 'amoS')));
+  const reduction = bulletins.reduce((t, b) => t + reductionMois(b, regles.famille), 0);
   const attendu = Math.max(r2(annuelIR(base, y) - reduction), 0);
   return { ...ligne, base, attendu, ecart: r2(attendu - ligne.preleve) };
 }
@@ -67,8 +66,9 @@ export function revueIR(y) {
 }
 
 export function ir2027Simulation(base, pers) {
-  exige(Number.isInteger(pers) && pers >= 0 && pers <= 6, PERS_INVALIDES);
+  const { famille } = REGLES_2027;
+  exige(Number.isInteger(pers) && pers >= 0 && pers <= famille.max, PERS_INVALIDES);
   const brut = bareme2027(base);
-  const reduction = Math.min(brut, pers * 700);
+  const reduction = Math.min(brut, pers * famille.parAn);
   return { brut, reduction, net: r2(brut - reduction) };
 }

@@ -3,13 +3,17 @@
 
 import { esc, fmt, dh, dfr } from '../frame/values.js';
 import { save } from '../frame/state.js';
-import { act, modal, fld, readF, optsTiers } from '../frame/toolkit.js';
+import { act, modal, fld, readF, couleurs } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { tiersOf } from './documents.js';
 import { CLIENT } from './tiers.js';
 import {
   ETAPES, oppNeuve, previsionPonderee, colonnes, enregistrerOpp, supprimerOpp, devisDepuisOpp, refusOpp, montantOpp, probaOpp,
 } from './crm.js';
+import { optsTiers } from './tiers-view.js';
+
+// A lost opportunity shows in red.
+couleurs({ Perdu: 'r' });
 
 // The dialog's fields; the one that cannot be saved is marked and takes the focus.
 function lireOpp(form) {
@@ -62,4 +66,4 @@ function vueCrm() {
     + `<div class="kan">${board}</div>`;
 }
 
-V.crm = { t: 'Opportunités (CRM)', r: vueCrm };
+V.crm = { t: 'Opportunités (CRM)', r: vueCrm, menu: ['Ventes', 7] };

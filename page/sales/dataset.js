@@ -1,22 +1,16 @@
 // What sales and purchases keep in each company's dataset: third parties, documents, opportunities.
 
 import { dataset } from '../frame/state.js';
-import { liste, texte, textes, nombre, drapeau, idsUniques } from '../frame/shape.js';
-import { uid, numSaisi } from '../frame/values.js';
-
-const avecIds = (forme) => (v, n) => {
-  const l = forme(v, n);
-  idsUniques(l, n, uid);
-  return l;
-};
+import { liste, listeAvecIds, texte, textes, nombre, drapeau } from '../frame/shape.js';
+import { numSaisi } from '../frame/values.js';
 
 dataset('tiers', {
   neuf: () => [],
-  forme: avecIds(liste('tiers', (t, n) => {
+  forme: listeAvecIds('tiers', (t, n) => {
     textes(t, ['type', 'code', 'nom', 'compte'], n);
     ['ice', 'if_', 'rc', 'adresse', 'ville', 'tel', 'email', 'notes'].forEach((k) => texte(t, k, n));
     if (t.delai !== undefined && t.delai !== '') nombre(t, 'delai', n);
-  })),
+  }),
 });
 
 // Numbers of documents may be stored as numeric text (a rate picked from a list): readers take
@@ -36,20 +30,20 @@ function recup(d, n) {
 
 dataset('docs', {
   neuf: () => [],
-  forme: avecIds(liste('documents', (d, n) => {
+  forme: listeAvecIds('documents', (d, n) => {
     textes(d, ['type', 'num', 'date', 'tiers', 'etat', 'notes', 'sec', 'ref'], n);
     ['ech', 'orig', 'motifTVA', 'modePrevu', 'refPaiement'].forEach((k) => texte(d, k, n));
     d.lignes = lignesDoc(d.lignes, n);
     d.paie = paiements(d.paie, n);
     drapeau(d, 'noStock', n);
     recup(d, n);
-  })),
+  }),
 });
 dataset('opp', {
   neuf: () => [],
-  forme: avecIds(liste('opportunités', (o, n) => {
+  forme: listeAvecIds('opportunités', (o, n) => {
     textes(o, ['tiers', 'titre', 'date', 'notes'], n);
     texte(o, 'etape', n, 'Prospect');
     ['montant', 'proba'].forEach((k) => nombre(o, k, n));
-  })),
+  }),
 });

@@ -5,25 +5,26 @@
 import { esc, fmt, dh, dfr, num, numSaisi, SAISIE_INVALIDE } from '../frame/values.js';
 import { S, D, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import {
-  act, ask, table, tag, toast, imprimer, optsTiers, optsSec, dlist, champNombre, options,
-} from '../frame/toolkit.js';
+import { act, ask, table, tag, toast, imprimer, dlist, champNombre, options } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
-import { DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art } from './documents.js';
+import {
+  DT, typeDe, ligneHT, totaux, payeDoc, resteDoc, statutDoc, lettres, tiersOf, art, compteLigne,
+} from './documents.js';
 import {
   estVerrouille, modifierDoc, ajouterLigne, supprimerLigne, modifierLigne, choisirArticle, transformer, supprimerDoc, valider,
-  compteLigne, documentDe,
+  documentDe,
 } from './lifecycle.js';
 import { supprimerPaiement } from './payments.js';
 import { tresoCompte } from '../treasury/banks.js';
 import { reglement, boutonLot } from './payments-view.js';
 import { routeDe } from './document-lists-view.js';
-import { editTiers } from './tiers-view.js';
+import { editTiers, optsTiers } from './tiers-view.js';
 import { tauxProposes } from '../stock/articles-view.js';
 import { docHTML } from './document-print.js';
 import { CLIENT, FOURNISSEUR } from './tiers.js';
+import { optsSec } from '../accounting/analytics-view.js';
 
 // A number typed in a field, refused unless it reads as a whole; the field refused is marked,
 // and the focus goes back to it.

@@ -2,13 +2,17 @@
 
 import { esc, fmt, dh, dfr, r2, ordreTexte } from '../frame/values.js';
 import { S, D, save } from '../frame/state.js';
-import { act, table, tag, exportBtn, options } from '../frame/toolkit.js';
+import { act, table, tag, exportBtn, options, couleurs } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { DT, totaux, payeDoc, resteDoc, statutDoc, tiersOf } from './documents.js';
 import { nouveauDoc } from './lifecycle.js';
 import { ecranLot } from './payments-view.js';
 
 const STATUTS_PAIE = ['Brouillon', 'À payer', 'Partielle', 'En retard', 'Payée'];
+
+// The payment statuses and the documents' own states: what is late or refused in red, what waits
+// for an answer or a payment in amber, a draft in grey.
+couleurs({ 'En retard': 'r', Refusé: 'r', Partielle: 'a', 'À payer': 'a', Envoyé: 'a', Brouillon: 'g' });
 
 // The statuses a list offers: payment statuses for invoices and credit notes, the manual states
 // of the types that have them, else draft and validated.
@@ -101,7 +105,14 @@ const LISTES = [
   ['avoirsf', 'avoirf', 'Avoirs fournisseurs', 'Avoirs fournisseurs', 'Retours et remises obtenus.'],
 ];
 
-for (const [cle, type, menu, titre, sousTitre] of LISTES) V[cle] = { t: menu, r: () => listeDocs(type, titre, sousTitre) };
+// The lists of sales documents open the menu group "Ventes", those of purchases the group
+// "Achats", each in the order above.
+const GROUPES = { V: 'Ventes', A: 'Achats' };
+const rangs = { V: 0, A: 0 };
+for (const [cle, type, menu, titre, sousTitre] of LISTES) {
+  const cote = DT[type].s;
+  V[cle] = { t: menu, r: () => listeDocs(type, titre, sousTitre), menu: [GROUPES[cote], ++rangs[cote]] };
+}
 
 // The list a document of the type belongs to.
 export const routeDe = (type) => LISTES.find((l) => l[1] === type)?.[0] ?? 'factures';

@@ -1,8 +1,10 @@
-// Commercial documents: the nine kinds, their line amounts and totals, what is paid and due,
-// the payment status and the amount in words. Pure readers: nothing here changes the state.
+// Commercial documents: the nine kinds, their line amounts and totals, the account of a line and
+// the VAT of a purchase, what is paid and due, the payment status and the amount in words. Pure
+// readers: nothing here changes the state.
 
 import { r2, num, today } from '../frame/values.js';
 import { D } from '../frame/state.js';
+import { BIEN } from '../stock/articles.js';
 
 const VENTE = 'V';
 const ACHAT = 'A';
@@ -47,6 +49,30 @@ export function totaux(d) {
   const ht = r2(tout * k);
   const tva = r2(det.reduce((s, x) => s + x.m, 0));
   return { ht, tva, ttc: r2(ht + tva), det, remG };
+}
+
+// The account of a line on side `side` ('V' or 'A'): its own, the article's, else by the
+// article's type.
+export function compteLigne(l, side) {
+  if (typeof l.cpt === 'string' && l.cpt !== '') return l.cpt;
+  const vente = side === 'V';
+  const a = art(l.art);
+  const propre = a && (vente ? a.cv : a.ca);
+  if (propre) return String(propre);
+  if (a?.type === BIEN) return vente ? '7111' : '6111';
+  return vente ? '7124' : '6126';
+}
+
+// Purchase VAT: recoverable on fixed assets, on other purchases, in all, and not recoverable.
+export function tvaAchat(d) {
+  const k = 1 - num(d.remise) / 100;
+  const T = totaux(d).tva;
+  const coef = (d.recup === null || d.recup === undefined ? 100 : num(d.recup)) / 100;
+  let baseImmo = 0;
+  for (const l of d.lignes ?? []) if (compteLigne(l, 'A').startsWith('2')) baseImmo += (ligneHT(l) * k * num(l.tva)) / 100;
+  const total = r2(T * coef);
+  const immo = Math.min(total, r2(baseImmo * coef));
+  return { immo, charges: r2(total - immo), total, exclue: r2(T - total) };
 }
 
 export const payeDoc = (d) => r2((Array.isArray(d.paie) ? d.paie : []).reduce((s, p) => s + num(p?.m), 0));

@@ -7,7 +7,7 @@ import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { post, unpost, seq, dateOuverte, exigeDatePlausible } from '../accounting/posting.js';
-import { DT, typeDe, signe, ligneHT, totaux, tiersOf, art } from './documents.js';
+import { DT, typeDe, signe, ligneHT, totaux, tiersOf, art, compteLigne, tvaAchat } from './documents.js';
 import { ajouterMouvement, BIEN, SERVICE } from '../stock/articles.js';
 
 export const VERROUILLE = 'Document validé : seuls l’échéance et les notes restent modifiables.';
@@ -138,16 +138,6 @@ export function supprimerDoc(ref) {
 
 // --- Accounts -------------------------------------------------------------------------------
 
-export function compteLigne(l, side) {
-  if (typeof l.cpt === 'string' && l.cpt !== '') return l.cpt;
-  const vente = side === 'V';
-  const a = art(l.art);
-  const propre = a && (vente ? a.cv : a.ca);
-  if (propre) return String(propre);
-  if (a?.type === BIEN) return vente ? '7111' : '6111';
-  return vente ? '7124' : '6126';
-}
-
 // Plain account numbers first, in numeric order; any other account text after them, in the
 // order it was first met.
 const NUMERO = /^(0|[1-9]\d*)$/;
@@ -170,18 +160,6 @@ function parCompte(d, side, ht) {
     montants.set(comptes[0], r2(montants.get(comptes[0]) + ht - somme));
   }
   return { comptes, montants };
-}
-
-// Purchase VAT: recoverable on fixed assets, on other purchases, in all, and not recoverable.
-export function tvaAchat(d) {
-  const k = 1 - num(d.remise) / 100;
-  const T = totaux(d).tva;
-  const coef = (d.recup === null || d.recup === undefined ? 100 : num(d.recup)) / 100;
-  let baseImmo = 0;
-  for (const l of d.lignes ?? []) if (compteLigne(l, 'A').startsWith('2')) baseImmo += (ligneHT(l) * k * num(l.tva)) / 100;
-  const total = r2(T * coef);
-  const immo = Math.min(total, r2(baseImmo * coef));
-  return { immo, charges: r2(total - immo), total, exclue: r2(T - total) };
 }
 
 // The non-recoverable VAT spread over the accounts by the weight of their lines' VAT.

@@ -2,13 +2,14 @@
 
 import { esc, fmt, dh, dfr, today, cents, numSaisi, saisie } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, toast, optsTreso, champNombre } from '../frame/toolkit.js';
+import { act, modal, ask, fld, readF, toast, champNombre } from '../frame/toolkit.js';
 import { route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { MODES } from '../accounting/chart.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import { resteDoc, tiersOf, typeDe } from './documents.js';
 import { traiterPaiement, ouverts, repartir, lot, annulerLot, entreeLot } from './payments.js';
+import { optsTreso } from '../treasury/banks-view.js';
 
 export function reglement(d) {
   const titre = typeDe(d).s === 'V' ? `Encaisser ${d.num}` : `Payer ${String(d.ref ?? '').trim() ? d.ref : d.num}`;

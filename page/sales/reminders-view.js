@@ -35,4 +35,4 @@ function vueRelances() {
     + (factures.length ? balance(factures) : '') + aRelancerTable(factures);
 }
 
-V.relances = { t: 'Relances', r: vueRelances };
+V.relances = { t: 'Relances', r: vueRelances, menu: ['Ventes', 8] };

@@ -1,8 +1,8 @@
-// The client and supplier lists and the dialog of a third party.
+// The client and supplier lists, the dialog of a third party and the list to choose one from.
 
 import { esc, fmt, dfr } from '../frame/values.js';
-import { exercice, save } from '../frame/state.js';
-import { act, modal, ask, fld, readF, table, tag, exportBtn, dlist, fermerDialogues } from '../frame/toolkit.js';
+import { D, exercice, save } from '../frame/state.js';
+import { act, modal, ask, fld, readF, table, tag, exportBtn, dlist, fermerDialogues, CHOISIR } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { totaux, statutDoc } from './documents.js';
 import {
@@ -11,6 +11,9 @@ import {
 } from './tiers.js';
 
 const TITRES = { [CLIENT]: 'Clients', [FOURNISSEUR]: 'Fournisseurs' };
+
+// The options of a list of the third parties of a type, to choose one from.
+export const optsTiers = (type) => [CHOISIR, ...(D().tiers ?? []).filter((t) => t.type === type).map((t) => [t.id, t.nom])];
 
 // The documents of a third party, clicked in its history, open in the document editor.
 function tableHistorique(t) {
@@ -92,5 +95,5 @@ function listeTiers(type) {
     ], liste, { click: (t) => editTiers(type, t), empty: `Aucun ${type.toLowerCase()} pour le moment.` });
 }
 
-V.clients = { t: 'Clients', r: () => listeTiers(CLIENT) };
-V.fournisseurs = { t: 'Fournisseurs', r: () => listeTiers(FOURNISSEUR) };
+V.clients = { t: 'Clients', r: () => listeTiers(CLIENT), menu: ['Ventes', 6] };
+V.fournisseurs = { t: 'Fournisseurs', r: () => listeTiers(FOURNISSEUR), menu: ['Achats', 5] };

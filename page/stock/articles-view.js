@@ -66,4 +66,4 @@ function vueArticles() {
     ], liste, { click: (a) => editArticle(a), empty: 'Aucun article pour le moment.' });
 }
 
-V.articles = { t: 'Articles et services', r: vueArticles };
+V.articles = { t: 'Articles et services', r: vueArticles, menu: ['Stock et production', 1] };

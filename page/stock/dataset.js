@@ -2,15 +2,7 @@
 // are shared by all companies.
 
 import { dataset, preference } from '../frame/state.js';
-import { estMap, liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
-import { uid } from '../frame/values.js';
-
-// A list of records looked up by their `id`, which therefore is unique.
-const listeAvecIds = (nom, element) => (v, n) => {
-  const l = liste(nom, element)(v, n);
-  idsUniques(l, n, uid);
-  return l;
-};
+import { estMap, liste, listeAvecIds, texte, textes, nombre } from '../frame/shape.js';
 
 dataset('articles', {
   neuf: () => [],

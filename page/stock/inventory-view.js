@@ -7,7 +7,7 @@ import { act, ask, toast, table } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { inventaire, ecartValorise, valeurStock, comptages, aAjuster, validerInventaire } from './articles.js';
-import { variationStock } from '../accounting/closing.js';
+import { variationStock } from './valuation.js';
 
 const ecartTexte = (r) => (r.ecart === null ? '' : fmtQte(r.ecart));
 const ecartValoriseTexte = (rows) => `Écart valorisé : ${fmt(ecartValorise(rows))}`;
@@ -66,4 +66,4 @@ function vueInventaire() {
     });
 }
 
-V.inventaire = { t: 'Inventaire', r: vueInventaire };
+V.inventaire = { t: 'Inventaire', r: vueInventaire, menu: ['Stock et production', 3] };

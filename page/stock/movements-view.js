@@ -34,4 +34,4 @@ function vueMouvements() {
     ], mouvementsRecents().slice(0, MONTRES), { empty: 'Aucun mouvement de stock pour le moment.' });
 }
 
-V.mouvements = { t: 'Mouvements de stock', r: vueMouvements };
+V.mouvements = { t: 'Mouvements de stock', r: vueMouvements, menu: ['Stock et production', 2] };

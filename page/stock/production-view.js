@@ -86,4 +86,4 @@ function vueProduction() {
     ], d.ofs ?? [], { empty: 'Aucun ordre de fabrication.' }) + '</div>';
 }
 
-V.production = { t: 'Production', r: vueProduction };
+V.production = { t: 'Production', r: vueProduction, menu: ['Stock et production', 4] };

@@ -2,10 +2,11 @@
 // year's accounts and tax file, the tax and the minimum contribution, the solidarity
 // contribution, the instalments, and the tax entry.
 
-import { r2, cents, num } from '../frame/values.js';
+import { r2, cents, num, auDessus, dizaine } from '../frame/values.js';
 import { D } from '../frame/state.js';
 import { post, unpost } from '../accounting/posting.js';
 import { balance, soldePref } from '../accounting/ledgers.js';
+import { pointCloture, ecriturePassee } from '../accounting/closing-points.js';
 
 // Fiscal results from which the higher rate applies, in centimes.
 const SEUIL_35 = 100_000_000_00;
@@ -26,15 +27,6 @@ export function fiscal(y) {
 
 // Reading the estimate leaves the dataset as it is: a year without a tax file reads as an empty one.
 const dossier = (y) => D().fiscalite?.[y] ?? {};
-
-// a / b rounded up, for a whole number a and a whole b > 0, without a binary fraction in between.
-function auDessus(a, b) {
-  const reste = a % b;
-  return (a - reste) / b + (reste > 0 ? 1 : 0);
-}
-
-// Up to the next ten dirhams, worked on whole centimes so that 10.01 never reads as 10.
-export const dizaine = (n) => auDessus(cents(Math.max(0, n)), 1000) * 10;
 
 export function solidarite(rf) {
   const c = cents(rf);
@@ -85,3 +77,6 @@ export function passerIS(y, montant) {
   if (cents(montant) <= 0) return;
   post('OD', `${y}-12-31`, `Impôt sur les sociétés ${y}`, `IS-${y}`, [{ c: '6701', d: montant }, { c: '4453', cr: montant }], src);
 }
+
+// The year's tax is posted before the year is closed, from the closing view itself.
+pointCloture(4, (y) => ({ l: `Impôt sur les sociétés ${y} passé`, fait: ecriturePassee(`is:${y}`), vue: '' }));

@@ -5,7 +5,8 @@ import { r2, cents, num, dh } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { typeDe, totaux } from '../sales/documents.js';
 import { actifs } from '../payroll/payslips.js';
-import { confirme } from '../payroll/payroll.js';
+import { confirme, reductionFamiliale } from '../payroll/payroll.js';
+import { reglesDeLAnnee } from '../payroll/rules.js';
 import { fiscal } from './corporate-tax.js';
 
 const ICE = /^\d{15}$/;
@@ -13,8 +14,6 @@ const TAUX_COURANTS = [0, 10, 20];
 // Cash paid to one supplier above these totals, in centimes, is no longer deductible as such.
 const PLAFOND_JOUR = 5000_00;
 const PLAFOND_MOIS = 50000_00;
-const REDUCTION_MAX = 300;
-const REDUCTION_PAR_PERSONNE = 50;
 
 const vide = (v) => String(v ?? '').trim() === '';
 const iceValide = (v) => ICE.test(String(v ?? '').trim());
@@ -95,12 +94,13 @@ function pointsDocuments(y, soc) {
   return [...points, ...audela(jours, PLAFOND_JOUR), ...audela(mois, PLAFOND_MOIS)];
 }
 
-// A 2026 payslip computed under an earlier rule carries another family reduction.
+// A 2026 payslip computed under an earlier rule carries another family reduction than 2026's.
 function pointsPaie(y) {
   const sal = new Map((D().sal ?? []).map((s) => [s.id, s]));
+  const { famille } = reglesDeLAnnee(2026);
+  const due = (b) => reductionFamiliale(famille, Math.min(num(b.pers), famille.max));
   const anciens = y !== 2026 ? [] : (D().bull ?? [])
-    .filter((b) => String(b.mois).startsWith('2026-') && num(b.pers) > 0
-      && cents(num(b.ded)) !== cents(Math.min(REDUCTION_MAX, num(b.pers) * REDUCTION_PAR_PERSONNE)))
+    .filter((b) => String(b.mois).startsWith('2026-') && num(b.pers) > 0 && cents(num(b.ded)) !== cents(due(b)))
     .map((b) => ({ part: 'IR', piece: `${b.mois} · ${sal.get(b.sid)?.nom ?? '?'}`, detail: 'Réduction familiale antérieure à revoir. Bulletin conservé.' }));
   const aConfirmer = actifs().filter((s) => !confirme(s.chargesIR))
     .map((s) => ({ part: 'Paie', piece: String(s.nom ?? ''), detail: 'Confirmer les personnes fiscalement à charge dans la fiche salarié.' }));

@@ -1,13 +1,12 @@
 // The tax review workspace of the fiscal year: the year's tax file with the estimate it gives,
 // the instalments, the payroll IR review, the review points, and the two simulators.
 
-import { esc, fmt, dh, num, numSaisi, MONTANT_INVALIDE } from '../frame/values.js';
+import { esc, fmt, dh, num, numSaisi, MONTANT_INVALIDE, NEGATIF } from '../frame/values.js';
 import { exercice, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { act, modal, fld, readF, table, csv, telecharger, exportBtn, champNombre } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { LIENS } from '../frame/links.js';
-import { NEGATIF } from '../accounting/closing-view.js';
 import { tableauIR, outilIR2027 } from '../payroll/statements-view.js';
 import { fiscal, calcIS, acomptes } from './corporate-tax.js';
 import { controleFiscal, simRAS, modifierDossier } from './review.js';
@@ -170,4 +169,4 @@ function vueFiscale() {
     + carteReferences();
 }
 
-V.fiscal = { t: 'Fiscalité Maroc', r: vueFiscale, periode: () => String(exercice().y) };
+V.fiscal = { t: 'Fiscalité Maroc', r: vueFiscale, menu: ['Comptabilité', 5], periode: () => String(exercice().y) };

@@ -1,13 +1,16 @@
 // The view "Banques et caisse": balances, latest operations, the account dialog and the
-// treasury operation dialog.
+// treasury operation dialog; and the list to choose a treasury account from.
 
 import { esc, fmt, dfr, fmtNonNul, today } from '../frame/values.js';
 import { D, save } from '../frame/state.js';
-import { act, modal, fld, readF, table, optsTreso, dlist } from '../frame/toolkit.js';
+import { act, modal, fld, readF, table, dlist } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { soldeCompte } from '../accounting/ledgers.js';
 import { dateAcceptee } from '../accounting/dates-view.js';
 import { enregistrerBanque, operationTresorerie, dernieresOperations } from './banks.js';
+
+// The options of a list of the treasury accounts, each named with its account.
+export const optsTreso = () => (D().banques ?? []).map((b) => [b.id, `${b.nom} (${b.c})`]);
 
 export function editBanque(b) {
   modal(b ? b.nom : 'Nouveau compte de trésorerie', '<div class="form">'
@@ -50,4 +53,4 @@ function vueBanques() {
     ], dernieresOperations(), { empty: 'Aucune opération pour le moment.' }) + '</div>';
 }
 
-V.banques = { t: 'Banques et caisse', r: vueBanques };
+V.banques = { t: 'Banques et caisse', r: vueBanques, menu: ['Trésorerie', 1] };

@@ -2,7 +2,7 @@
 // and the account the reconciliation shows.
 
 import { dataset, preference } from '../frame/state.js';
-import { liste, texte, textes, nombre, idsUniques } from '../frame/shape.js';
+import { liste, listeAvecIds, texte, textes, nombre } from '../frame/shape.js';
 import { uid } from '../frame/values.js';
 
 dataset('banques', {
@@ -14,19 +14,14 @@ dataset('banques', {
 });
 // A statement line's pointer names the entry line it is matched with; the bank's own identifier
 // is there only for lines imported with one. Pointing replaces a line, never changes it in place.
-const releves = liste('relevés bancaires', (r, n) => {
-  textes(r, ['id', 'b', 'date', 'lib', 'pt'], n);
-  nombre(r, 'm', n);
-  texte(r, 'bankId', n);
-});
 dataset('releves', {
   neuf: () => [],
   immuable: true,
-  forme: (v, n) => {
-    const l = releves(v, n);
-    idsUniques(l, n, uid);
-    return l;
-  },
+  forme: listeAvecIds('relevés bancaires', (r, n) => {
+    textes(r, ['id', 'b', 'date', 'lib', 'pt'], n);
+    nombre(r, 'm', n);
+    texte(r, 'bankId', n);
+  }),
 });
 // The opening balance typed for each account ("rS" and its id) is read through num, whatever it holds.
 preference('rB', texte);

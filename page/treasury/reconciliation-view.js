@@ -4,15 +4,14 @@
 import { esc, fmt, dfr, ordreTexte } from '../frame/values.js';
 import { S, save } from '../frame/state.js';
 import {
-  act, modal, fld, readF, table, corpsTable, toast, pill, options, optsTreso, dlist, champNombre, fermerDialogues,
+  act, modal, fld, readF, table, corpsTable, toast, pill, options, dlist, champNombre, fermerDialogues,
 } from '../frame/toolkit.js';
 import { V, head, route } from '../frame/shell.js';
 import { exige } from '../frame/actions.js';
 import { tresoCompte } from './banks.js';
-import {
-  rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, importerReleve, messageImport, soldeInitial,
-  decoderFichier, TAILLE_MAX, TROP_VOLUMINEUX,
-} from './reconciliation.js';
+import { rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer, soldeInitial } from './reconciliation.js';
+import { importerReleve, messageImport, decoderFichier, TAILLE_MAX, TROP_VOLUMINEUX } from './statement-import.js';
+import { optsTreso } from './banks-view.js';
 
 const NON_POINTEES = 60;
 const SOLDE_ILLISIBLE = 'Solde initial illisible : saisissez un nombre, par exemple 1 250,50 ou -300.';
@@ -168,4 +167,4 @@ function vueRapprochement() {
     + '</div></div>';
 }
 
-V.rapprochement = { t: 'Rapprochement bancaire', r: vueRapprochement };
+V.rapprochement = { t: 'Rapprochement bancaire', r: vueRapprochement, menu: ['Trésorerie', 2] };

@@ -99,8 +99,9 @@ test('the date of a document is refused once left when the books cannot hold its
   await date().focus();
   await typeDate(page, '0026-11-15');
   assert.equal(await page.locator('#toast.on').count(), 0, 'no message while the year is typed');
-  // Tab may first stop in the field.
-  for (let i = 0; i < 4 && !(await page.locator('#toast.on').count()); i++) await page.keyboard.press('Tab');
+  // Tab may first stop in the field; once it has left, the refusal brings the focus back, and no
+  // further Tab may move it on.
+  for (let i = 0; i < 4 && (await hasFocus(date())) && !(await page.locator('#toast.on').count()); i++) await page.keyboard.press('Tab');
   assert.equal(await toastText(page), IMPOSSIBLE);
   await eventually(async () => assert.ok(await hasFocus(date()), 'the focus is back on the date'));
   assert.equal(await storedDate(), `${YEAR}-11-15`);

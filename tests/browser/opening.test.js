@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually } from './harness.js';
 import { openView, keyDate } from './steps.js';
 import { company, post, openBooks, companyOf, faults, button, rowsOf, footOf, entryForm, formValues, YEAR_ENDED } from './books-helpers.js';
-import { cloturer } from '../../page/accounting/closing.js';
+import { cloturer } from '../../page/overview/closing.js';
 
 let browser;
 before(async () => { browser = await launch(); });

@@ -14,7 +14,7 @@ import { openView, keyDate, keyMonth } from './steps.js';
 import { company, openBooks, companyOf, faults, subtitleOf, button, rowsOf, footOf, exportCsv, printA4 } from './books-helpers.js';
 import { today } from '../../page/frame/values.js';
 import { D, S } from '../../page/frame/state.js';
-import { anciennete } from '../../page/payroll/payroll.js';
+import { anciennete, APRES_2027 } from '../../page/payroll/payroll.js';
 import { congesRestants, joursTexte } from '../../page/payroll/leave.js';
 import { enregistrerSal, calculerMois, comptabiliserPaie, bulletinsDuMois } from '../../page/payroll/payslips.js';
 
@@ -227,6 +227,10 @@ test('a month of 2027 is prepared and printed as a simulation, and refused at po
   await keyMonth(field(main(page), 'Mois'), '2025-12');
   await eventually(async () => assert.equal(await subtitleOf(page), 'décembre 2025 · 0 bulletin(s)'));
   assert.equal(await noteShown(page), note('frais professionnels 35 % ou 25 %, estimation mensuelle', 500));
+  // A month past the last rules has none to describe.
+  await keyMonth(field(main(page), 'Mois'), '2028-01');
+  await eventually(async () => assert.equal(await subtitleOf(page), 'janvier 2028 · 0 bulletin(s)'));
+  assert.equal(await noteShown(page), APRES_2027);
   assert.deepEqual(faults(page, [SIMULATION]), []);
 });
 

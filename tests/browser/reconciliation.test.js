@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { launch, stored, storedState, toastText, clearToast, dialog, eventually, fillStorage } from './harness.js';
 import { YEAR, company, post, openBooks, companyOf, faults, rowsOf, button } from './books-helpers.js';
 import { saveStatus } from './steps.js';
-import { importerReleve } from '../../page/treasury/reconciliation.js';
+import { importerReleve } from '../../page/treasury/statement-import.js';
 
 let browser;
 before(async () => { browser = await launch(); });

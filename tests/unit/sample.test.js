@@ -6,7 +6,7 @@ import { S, D, useStorage, load, demarrerAvec, repartirDeZero } from '../../page
 import { cents } from '../../page/frame/values.js';
 import { demo } from '../../page/sample.js';
 import { balance } from '../../page/accounting/ledgers.js';
-import { tvaPeriode, ecritureTVA, creditReporte } from '../../page/accounting/vat.js';
+import { tvaPeriode, ecritureTVA, creditReporte } from '../../page/tax/vat.js';
 import { anomalies } from '../../page/accounting/controls.js';
 import { resteDoc, totaux, statutPaie } from '../../page/sales/documents.js';
 import { finDeMois } from '../../page/payroll/payslips.js';

@@ -2,7 +2,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { D, SOC } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
-import { cloturer } from '../../../page/accounting/closing.js';
+import { cloturer } from '../../../page/overview/closing.js';
 import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import { analytique, creerSection, tauxMarge, NON_AFFECTE } from '../../../page/accounting/analytics.js';
 import { commerce } from '../helpers/commerce.js';

@@ -2,7 +2,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { KEY, S, D, SOC, load, useStorage } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
-import { cloturer } from '../../../page/accounting/closing.js';
+import { cloturer } from '../../../page/overview/closing.js';
 import {
   budgetDe, lignesBudget, ecartDefavorable, enregistrerBudget, supprimerBudget, RACINE_INVALIDE,
 } from '../../../page/accounting/budgets.js';

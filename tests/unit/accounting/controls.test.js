@@ -4,7 +4,7 @@ import { D } from '../../../page/frame/state.js';
 import { post, trace } from '../../../page/accounting/posting.js';
 import { lot } from '../../../page/sales/payments.js';
 import { nouveauDoc } from '../../../page/sales/lifecycle.js';
-import { anomalies, anciennesTVA, ouverturesDecalees, historique } from '../../../page/accounting/controls.js';
+import { anomalies, anciennesTVA, ancienneTVAVide, ouverturesDecalees, historique } from '../../../page/accounting/controls.js';
 import { commerce, valide, payer, banque, entreeDe } from '../helpers/commerce.js';
 
 const sans = (src) => { D().ecr = D().ecr.filter((e) => e.src !== src); };
@@ -99,6 +99,20 @@ test('an entry or a payment dated in no fiscal year of the company is listed wit
     { piece: 'OD-2026-0099', detail: 'Date hors exercice' },
     { piece: d.num, detail: 'Date hors exercice · règlement du 29/12/0026' },
   ]);
+});
+
+test('ancienneTVAVide: an empty settlement of journal OD, piece TVA, key tva:', () => {
+  const cases = [
+    [{ j: 'OD', src: 'tva:2024-01-01', piece: 'TVA', lignes: [] }, true],
+    [{ j: 'OD', src: 'tva:2024-01-01', piece: 'TVA' }, true],
+    [{ j: 'OD', src: 'tva:2024-01-01', piece: 'TVA', lignes: [{ c: '4455', d: 1, cr: 0 }] }, false],
+    [{ j: 'BQ', src: 'tva:2024-01-01', piece: 'TVA', lignes: [] }, false],
+    [{ j: 'OD', src: 'dot:2024', piece: 'TVA', lignes: [] }, false],
+    [{ j: 'OD', src: 'tva:2024-01-01', piece: '', lignes: [] }, false],
+    [{ j: 'OD', piece: 'TVA', lignes: [] }, false],
+    [null, false],
+  ];
+  for (const [e, attendu] of cases) assert.equal(ancienneTVAVide(e), attendu, JSON.stringify(e));
 });
 
 test('an empty VAT settlement of an earlier version raises nothing and is listed apart', () => {

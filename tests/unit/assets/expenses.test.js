@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { S, D, SOC, save, useStorage, load } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { MONTANT_INVALIDE } from '../../../page/frame/values.js';
-import { tvaPeriode } from '../../../page/accounting/vat.js';
+import { tvaPeriode } from '../../../page/tax/vat.js';
 import {
   CATF, compteCategorie, enregistrerFrais, comptaFrais, validerFrais, rembourserFrais, supprimerFrais,
   CHOISIR_SALARIE, MONTANT_A_SAISIR, TVA_HORS_MONTANT, NOTE_FIGEE, DATE_INVALIDE,

@@ -2,6 +2,12 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { csv, readF, tag } from '../../../page/frame/toolkit.js';
 import { fmt } from '../../../page/frame/values.js';
+// The views that register the colours of the states they show.
+import '../../../page/sales/document-lists-view.js';
+import '../../../page/sales/crm-view.js';
+import '../../../page/payroll/leave-view.js';
+import '../../../page/assets/expenses-view.js';
+import '../../../page/overview/closing-view.js';
 
 const MONTANT = 'Montant invalide. Utilisez deux décimales et des montants positifs.';
 
@@ -103,7 +109,7 @@ describe('tag', () => {
   // The colour is the pill's modifier class of the style sheet: none for green, r, a and g.
   const colour = (s) => /class="([^"]*)"/.exec(tag(s))[1];
 
-  test('colours a state by its text, green for any text it does not know', () => {
+  test('colours a state by its text as its subsystem registered it, green for any text none registered', () => {
     const groups = {
       tag: ['Payée', 'Validé', 'Accepté', 'Validée', 'Remboursée', 'Gagné', 'Terminé', 'Nouveau', 'payée'],
       'tag r': ['En retard', 'Refusé', 'Perdu'],

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import {
-  MOIS, MOISL, r2, r3, cents, num, numSaisi, saisie, fmt, fmtQte, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
+  MOIS, MOISL, r2, r3, cents, dizaine, num, numSaisi, saisie, fmt, fmtQte, dh, pad, addDays, daysBetween, dfr, uid, esc, moisTexte,
 } from '../../../page/frame/values.js';
 import { montantValide } from '../../../page/accounting/posting.js';
 
@@ -95,6 +95,13 @@ describe('amounts', () => {
 
   test('dh appends the currency to the fmt text', () => {
     cases(dh, [[0, '0,00 DH'], [1234.5, '1 234,50 DH'], [-3, '-3,00 DH']]);
+  });
+
+  test('dizaine rounds up to the next ten dirhams on whole centimes; nothing for 0 or less', () => {
+    cases(dizaine, [
+      [123456.78, 123460], [10, 10], [10.01, 20], [9.999, 10], [0.004, 0], [0.1 + 0.2, 10],
+      [0, 0], [-0.01, 0], [-5000, 0], [99999999.99, 100000000], [1000000000000.01, 1000000000010],
+    ]);
   });
 });
 

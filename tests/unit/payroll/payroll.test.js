@@ -1,7 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { addDays } from '../../../page/frame/values.js';
-import { PAIE, anciennete, bareme2027, calcPaie } from '../../../page/payroll/payroll.js';
+import { anciennete, bareme2027, calcPaie } from '../../../page/payroll/payroll.js';
 
 // The figures of a result named in the expected record, so that each case states only what it is about.
 const extrait = (r, attendu) => Object.fromEntries(Object.keys(attendu).map((k) => [k, r[k]]));
@@ -57,15 +57,11 @@ describe('the payslip of a month', () => {
     assert.deepEqual(Object.values(vide).filter((x) => x !== 0), ['2026-06', 'v']);
   });
 
-  test('the figures come in the payslip order, and the parameter names are the ones the screens read', () => {
+  test('the figures come in the payslip order', () => {
     assert.deepEqual(Object.keys(calcPaie(employe, '2026-06', variables)), [
       'mois', 'sid', 'base', 'jAbs', 'sBase', 'hs', 'hs50', 'hs100', 'mHS', 'tA', 'pAnc', 'prime', 'transport', 'brut',
       'exo', 'sbi', 'cnssS', 'amoS', 'fp', 'sni', 'irB', 'pers', 'ded', 'ir', 'avance', 'net', 'psP', 'afP', 'tfpP',
       'amoP', 'pat', 'cout',
-    ]);
-    assert.deepEqual(Object.keys(PAIE), [
-      'plafondCNSS', 'psSal', 'amoSal', 'psPat', 'afPat', 'tfpPat', 'amoPat', 'ir', 'famille', 'familleMax', 'fpTaux1',
-      'fpTaux2', 'fpSeuil', 'fpPlafond', 'transportExo',
     ]);
   });
 

@@ -3,10 +3,10 @@ import assert from 'node:assert/strict';
 import { D, SOC, save } from '../../../page/frame/state.js';
 import { today, addDays } from '../../../page/frame/values.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
-import { totaux } from '../../../page/sales/documents.js';
+import { totaux, compteLigne, tvaAchat } from '../../../page/sales/documents.js';
 import {
   nouveauDoc, modifierDoc, ajouterLigne, modifierLigne, choisirArticle, supprimerLigne, transformer, supprimerDoc, valider,
-  validerDoc, compteLigne, tvaAchat, estVerrouille, QTE_DECIMALES,
+  validerDoc, estVerrouille, QTE_DECIMALES,
 } from '../../../page/sales/lifecycle.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';

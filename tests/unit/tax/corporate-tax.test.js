@@ -4,7 +4,7 @@ import { KEY, S, D, SOC, save, load, useStorage, alerte } from '../../../page/fr
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { post } from '../../../page/accounting/posting.js';
 import {
-  fiscal, dizaine, solidarite, calculPME, calcIS, acomptes, passerIS,
+  fiscal, solidarite, calculPME, calcIS, acomptes, passerIS,
 } from '../../../page/tax/corporate-tax.js';
 import { startEmpty, memoryStorage, storedText } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
@@ -29,16 +29,6 @@ const montantsIS = (y) => ecrituresIS(y).map((e) => [e.num, e.lignes.map((l) => 
 // A whole estimate: what the cases do not give is that of a year with nothing to tax.
 const estimation = (champs) => ({
   assiette: 0, taux: 20, is: 0, cm: 3000, du_: 3000, css: { taux: 0, montant: 0 }, verse: 0, solde: 3000, ...champs,
-});
-
-describe('dizaine', () => {
-  test('rounds up to the next ten dirhams on whole centimes; nothing for 0 or less', () => {
-    const cases = [
-      [123456.78, 123460], [10, 10], [10.01, 20], [9.999, 10], [0.004, 0], [0.1 + 0.2, 10],
-      [0, 0], [-0.01, 0], [-5000, 0], [99999999.99, 100000000], [1000000000000.01, 1000000000010],
-    ];
-    for (const [n, attendu] of cases) assert.equal(dizaine(n), attendu, String(n));
-  });
 });
 
 describe('solidarite', () => {

@@ -5,8 +5,8 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import { traiterPaiement, supprimerPaiement } from '../../../page/sales/payments.js';
 import {
-  tvaPeriode, liquiderTVA, declarerTVA, ancienneTVAVide, periodeTVADefaut, periodeTVA, creditReporte,
-} from '../../../page/accounting/vat.js';
+  tvaPeriode, liquiderTVA, declarerTVA, periodeTVADefaut, periodeTVA, creditReporte,
+} from '../../../page/tax/vat.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
 import { DATE_INVALIDE, cloture } from '../helpers/messages.js';
@@ -275,20 +275,6 @@ describe('liquiderTVA', () => {
     save();
     refuse(() => toutOuRien(() => liquiderTVA(...MARS, 0)), cloture('31/03/2026'));
   });
-});
-
-test('ancienneTVAVide: an empty settlement of journal OD, piece TVA, key tva:', () => {
-  const cases = [
-    [{ j: 'OD', src: 'tva:2024-01-01', piece: 'TVA', lignes: [] }, true],
-    [{ j: 'OD', src: 'tva:2024-01-01', piece: 'TVA' }, true],
-    [{ j: 'OD', src: 'tva:2024-01-01', piece: 'TVA', lignes: [{ c: '4455', d: 1, cr: 0 }] }, false],
-    [{ j: 'BQ', src: 'tva:2024-01-01', piece: 'TVA', lignes: [] }, false],
-    [{ j: 'OD', src: 'dot:2024', piece: 'TVA', lignes: [] }, false],
-    [{ j: 'OD', src: 'tva:2024-01-01', piece: '', lignes: [] }, false],
-    [{ j: 'OD', piece: 'TVA', lignes: [] }, false],
-    [null, false],
-  ];
-  for (const [e, attendu] of cases) assert.equal(ancienneTVAVide(e), attendu, JSON.stringify(e));
 });
 
 describe('the period and the credit the view starts from', () => {

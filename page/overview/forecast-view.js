@@ -49,4 +49,4 @@ function vuePrevisionnel() {
     + '<p class="muted">La première semaine inclut les factures déjà échues et non réglées.</p>';
 }
 
-V.previsionnel = { t: 'Trésorerie prévisionnelle', r: vuePrevisionnel };
+V.previsionnel = { t: 'Trésorerie prévisionnelle', r: vuePrevisionnel, menu: ['Trésorerie', 3] };

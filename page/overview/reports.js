@@ -3,9 +3,8 @@
 
 import { r2, cents, num, ordreTexte } from '../frame/values.js';
 import { D } from '../frame/state.js';
-import { ligneHT, totaux, signe, art } from '../sales/documents.js';
-import { compteLigne } from '../sales/lifecycle.js';
-import { calcCPC } from './statements.js';
+import { ligneHT, totaux, signe, art, compteLigne } from '../sales/documents.js';
+import { calcCPC } from '../accounting/statements.js';
 
 const CLASSEMENT = 10;
 

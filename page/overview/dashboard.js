@@ -5,11 +5,11 @@
 import { r2, num, today, addDays, ordreTexte } from '../frame/values.js';
 import { D, exercice } from '../frame/state.js';
 import { origine, resultat } from '../accounting/ledgers.js';
-import { tvaPeriode } from '../accounting/vat.js';
+import { tvaPeriode } from '../tax/vat.js';
 import { anomalies } from '../accounting/controls.js';
 import { estStocke } from '../stock/articles.js';
-import { totaux, resteDoc, signe } from './documents.js';
-import { oppOuvertes } from './crm.js';
+import { totaux, resteDoc, signe } from '../sales/documents.js';
+import { oppOuvertes } from '../sales/crm.js';
 
 const LISTE = 6;
 const CLIENTS = 5;

@@ -4,15 +4,13 @@ import { D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { post, unpost } from '../../../page/accounting/posting.js';
 import { balance, origine, soldeCompte } from '../../../page/accounting/ledgers.js';
-import {
-  variationStock, cloturer, pointsCloture, messageCloture, nonTermine, ANOMALIES, DEJA_CLOTURE,
-} from '../../../page/accounting/closing.js';
+import { cloturer, messageCloture, nonTermine, ANOMALIES, DEJA_CLOTURE } from '../../../page/overview/closing.js';
 import { enregistrerEcr } from '../../../page/accounting/entries.js';
 import { calcBilan } from '../../../page/accounting/statements.js';
 import { ouverturesDecalees } from '../../../page/accounting/controls.js';
 import { r2 } from '../../../page/frame/values.js';
 import { demo } from '../../../page/sample.js';
-import { tresorerie } from '../../../page/sales/dashboard.js';
+import { tresorerie } from '../../../page/overview/dashboard.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse, societe } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
@@ -236,131 +234,5 @@ describe('the closing of a small company', () => {
     assertGolden('rif-2026', 'closing.json', {
       resultat, societe: { cloture: SOC().cloture, exercice: SOC().exercice }, cloture: ecriture('clot:2026'), ouverture: ecriture('an:2027'),
     });
-  });
-});
-
-describe('variationStock', () => {
-  const article = (id, champs) => ({ id, ref: id.toUpperCase(), nom: `Article ${id}`, type: 'Bien', ca: '', cv: '', pa: 0, stock: 0, ...champs });
-  function stocks(...articles) {
-    const livresSuivis = societe2026();
-    D().articles.push(...articles);
-    return livresSuivis;
-  }
-  const variation = () => entrees('vstock:2026').map((e) => [e.j, e.date, e.lib, e.piece, lignesDe(e)]);
-
-  test('consumables above, then below, their opening stock; run again, the variation is replaced', () => {
-    const livresSuivis = stocks(article('c', { ca: '6122', stock: 62, pa: 100 }));
-    ouvrir(2026, [{ c: '3122', d: 5000 }, { c: '1111', cr: 5000 }]);
-    const hausse = [['OD', '2026-12-31', 'Variation des stocks 2026', 'INV-2026', [['3122', 1200, 0], ['6124', 0, 1200]]]];
-    assert.equal(variationStock(2026), 1);
-    assert.deepEqual(variation(), hausse);
-    assert.equal(variationStock(2026), 1);
-    assert.deepEqual(variation(), hausse, 'the same single entry');
-    D().articles[0].stock = 40;
-    assert.equal(variationStock(2026), 1);
-    assert.deepEqual(variation(), [['OD', '2026-12-31', 'Variation des stocks 2026', 'INV-2026', [['3122', 0, 1000], ['6124', 1000, 0]]]]);
-    D().articles[0].stock = 50;
-    assert.equal(variationStock(2026), 0, 'the stock is back to its book value');
-    assert.deepEqual(variation(), []);
-    livresSuivis.verifier();
-  });
-
-  test('each article in its group, the groups in their order; services and empty stocks left out', () => {
-    stocks(
-      article('fini', { ca: '6121', stock: 2, pa: 500 }),
-      article('vente', { ca: '6111', cv: '71221', stock: 1, pa: 30 }),
-      article('cv', { cv: '7121', stock: 1, pa: 20 }),
-      article('marchandise', { stock: 10, pa: 12.5 }),
-      article('revente', { ca: '6114', stock: 1, pa: 0.5 }),
-      article('matiere', { ca: '61211', stock: 4, pa: 25 }),
-      article('conso', { ca: '6125', stock: '3', pa: '7,5' }),
-      article('vide', { ca: '6122', stock: 0, pa: 90 }),
-      article('service', { type: 'Service', stock: 9, pa: 100 }),
-    );
-    D().noms.push({ id: 'n1', prod: 'fini', comp: [], mo: 10 });
-    assert.equal(variationStock(2026), 4);
-    assert.deepEqual(variation()[0][4], [
-      ['3111', 125.5, 0], ['6114', 0, 125.5], ['3121', 100, 0], ['6124', 0, 100], ['3122', 22.5, 0], ['6124', 0, 22.5],
-      ['3151', 1050, 0], ['7132', 0, 1050],
-    ]);
-  });
-
-  test('a product of a bill of materials is a finished product whatever its purchase account', () => {
-    stocks(article('p', { ca: '6111', stock: 3, pa: 200 }));
-    D().noms.push({ id: 'n1', prod: 'p', comp: [{ art: 'x', q: 1 }], mo: 0 });
-    ouvrir(2026, [{ c: '3151', d: 1000 }, { c: '1111', cr: 1000 }]);
-    assert.equal(variationStock(2026), 1);
-    assert.deepEqual(variation()[0][4], [['3151', 0, 400], ['7132', 400, 0]]);
-  });
-
-  test('the book stock starts at the latest opening entry', () => {
-    stocks(article('m', { stock: 10, pa: 100 }));
-    ouvrir(2025, [{ c: '3111', d: 4000 }, { c: '1111', cr: 4000 }]);
-    ouvrir(2026, [{ c: '3111', d: 900 }, { c: '1111', cr: 900 }]);
-    variationStock(2026);
-    assert.deepEqual(variation()[0][4], [['3111', 100, 0], ['6114', 0, 100]]);
-  });
-
-  test('on a closed year it is refused once it has something to post or to remove; with neither it gives 0', () => {
-    stocks(article('m', { stock: 10, pa: 100 }));
-    ouvrir(2026, [{ c: '3111', d: 1000 }, { c: '1111', cr: 1000 }]);
-    SOC().cloture = '2026-12-31';
-    assert.equal(variationStock(2026), 0);
-    D().articles[0].stock = 12;
-    refuse(() => variationStock(2026), CLOTURE_2026, 'a variation to post');
-  });
-});
-
-describe('pointsCloture', () => {
-  const points = () => pointsCloture(2026).map((p) => [p.l, p.fait, p.vue]);
-
-  test('a new company has nothing to depreciate, no stock and no statement line', () => {
-    societe2026();
-    assert.deepEqual(points(), [
-      ['Dotations aux amortissements 2026', true, 'immobilisations'],
-      ['Variation des stocks 2026', true, 'inventaire'],
-      ['TVA de décembre liquidée', false, 'tva'],
-      ['Impôt sur les sociétés 2026 passé', false, ''],
-      ['Rapprochement bancaire à jour', true, 'rapprochement'],
-    ]);
-  });
-
-  test('each point is met by its entry of the year, or by the statement lines all pointed up to the year end', () => {
-    const faits = () => pointsCloture(2026).map((p) => p.fait);
-    const cases = [
-      ['an asset, an article and an unpointed line of December', () => {}, [false, false, false, false, false]],
-      ['the depreciation of 2025 and the settlement of November', () => {
-        post('OD', '2025-12-31', 'Dotations 2025', '', [{ c: '6193', d: 10 }, { c: '2834', cr: 10 }], 'dot:2025');
-        post('OD', '2026-11-30', 'TVA novembre', 'TVA', [{ c: '4455', d: 10 }, { c: '4456', cr: 10 }], 'tva:2026-11-01');
-      }, [false, false, false, false, false]],
-      ['the year’s depreciation, stock variation, a quarter settled in December and the tax', () => {
-        post('OD', '2026-12-31', 'Dotations 2026', '', [{ c: '6193', d: 10 }, { c: '2834', cr: 10 }], 'dot:2026');
-        post('OD', '2026-12-31', 'Stock', '', [{ c: '3111', d: 10 }, { c: '6114', cr: 10 }], 'vstock:2026');
-        post('OD', '2026-12-31', 'TVA T4', 'TVA', [{ c: '4455', d: 10 }, { c: '4456', cr: 10 }], 'tva:2026-10-01');
-        post('OD', '2026-12-31', 'IS', '', [{ c: '6701', d: 3000 }, { c: '4453', cr: 3000 }], 'is:2026');
-      }, [true, true, true, true, false]],
-      ['the December line pointed; an unpointed line of January after it', () => {
-        D().releves[0].pt = 'e1|5141|0|10';
-        D().releves.push({ id: 'r2', date: '2027-01-04', pt: '' });
-      }, [true, true, true, true, true]],
-      ['a line without a date counts as due', () => { D().releves.push({ id: 'r3', pt: '' }); }, [true, true, true, true, false]],
-    ];
-    societe2026();
-    D().immos.push({ id: 'i1', nom: 'Camion', c: '2340', ca: '2834', date: '2026-01-01', val: 100, duree: 5 });
-    D().articles.push({ id: 'a1', ref: 'A1', nom: 'Ciment', type: 'Bien', stock: 0, pa: 0 });
-    D().releves = [{ id: 'r1', date: '2026-12-31', pt: '' }];
-    for (const [cas, faire, attendu] of cases) {
-      faire();
-      assert.deepEqual(faits(), attendu, cas);
-    }
-  });
-
-  test('stored statement lines of the wrong shape never break the checklist', () => {
-    societe2026();
-    const cases = [[undefined, true], ['illisible', true], [[null, 7, 'r1'], true], [[null, { date: '2026-03-31', pt: null }], false]];
-    for (const [releves, fait] of cases) {
-      D().releves = releves;
-      assert.equal(pointsCloture(2026).at(-1).fait, fait, JSON.stringify(releves));
-    }
   });
 });

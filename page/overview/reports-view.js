@@ -5,7 +5,7 @@ import { esc, fmt, dh, r2, moisTexte } from '../frame/values.js';
 import { exercice } from '../frame/state.js';
 import { act, table } from '../frame/toolkit.js';
 import { V, head, go } from '../frame/shell.js';
-import { compteLib } from './chart.js';
+import { compteLib } from '../accounting/chart.js';
 import { rapport } from './reports.js';
 
 // Every statement, in the order the card lists them; each button opens its view.
@@ -54,4 +54,4 @@ function vueRapports() {
     + '<div class="grid2">' + articles(r.articles) + achats(r.achats) + mois(r.mois) + '</div>';
 }
 
-V.rapports = { t: 'Rapports', r: vueRapports };
+V.rapports = { t: 'Rapports', r: vueRapports, menu: ['Pilotage', 2] };

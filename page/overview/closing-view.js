@@ -1,18 +1,20 @@
 // The closing view: the corporate tax of the year with its adjustments and its entry, then the
 // closing checklist and the closing of the year.
 
-import { esc, fmt, dh, dfr } from '../frame/values.js';
+import { esc, fmt, dh, dfr, NEGATIF } from '../frame/values.js';
 import { SOC, exercice, save } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
-import { act, ask, toast, readF, corpsTable, tag, champNombre } from '../frame/toolkit.js';
+import { act, ask, toast, readF, corpsTable, tag, champNombre, couleurs } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { fiscal, calcIS, passerIS } from '../tax/corporate-tax.js';
-import { cloturer, exigeTermine, pointsCloture, messageCloture, ecriturePassee } from './closing.js';
+import { pointsCloture, ecriturePassee } from '../accounting/closing-points.js';
+import { cloturer, exigeTermine, messageCloture } from './closing.js';
 
 export const NON_CONFIRME = 'Confirmez le régime ordinaire 2026 et les bases dans Fiscalité Maroc avant comptabilisation.';
-// The tax review refuses the same amounts with the same words.
-export const NEGATIF = 'Montant négatif interdit.';
 const EXO = 'Exonération de CM justifiée pour tout l’exercice';
+
+// A point of the checklist still to do shows in amber.
+couleurs({ 'À faire': 'a' });
 
 const estimation = (y) => {
   const p = fiscal(y);
@@ -119,4 +121,4 @@ function vueCloture() {
     + `<div class="grid2">${carteIS(y)}${carteCloture(y)}</div>`;
 }
 
-V.cloture = { t: 'Clôture et IS', r: vueCloture };
+V.cloture = { t: 'Clôture et IS', r: vueCloture, menu: ['Comptabilité', 12] };

@@ -5,10 +5,10 @@ import { SOC } from '../frame/state.js';
 import { act, table, tag } from '../frame/toolkit.js';
 import { V, head, go } from '../frame/shell.js';
 import { editArticle } from '../stock/articles-view.js';
-import { tiersOf } from './documents.js';
-import { creer } from './document-lists-view.js';
+import { tiersOf } from '../sales/documents.js';
+import { creer } from '../sales/document-lists-view.js';
 import { tableauDeBord } from './dashboard.js';
-import { montantOpp } from './crm.js';
+import { montantOpp } from '../sales/crm.js';
 
 const bouton = (l, fn, cls = '') => `<button type="button"${cls ? ` class="${cls}"` : ''} data-a="${act(fn)}">${esc(l)}</button>`;
 const carte = (titre, contenu) => `<div class="card"><h3>${esc(titre)}</h3>${contenu}</div>`;
@@ -92,4 +92,4 @@ function vueTableau() {
     + aPayer(t.bientot) + stock(t.stock) + affaires(t.opps) + '</div>';
 }
 
-V.tableau = { t: 'Tableau de bord', r: vueTableau };
+V.tableau = { t: 'Tableau de bord', r: vueTableau, menu: ['Pilotage', 1] };

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { D } from '../../../page/frame/state.js';
-import { tableauDeBord, douzeMois } from '../../../page/sales/dashboard.js';
+import { tableauDeBord, douzeMois } from '../../../page/overview/dashboard.js';
 import { enregistrerOpp } from '../../../page/sales/crm.js';
 import { commerce, valide, payer } from '../helpers/commerce.js';
 

@@ -4,7 +4,7 @@ import { D } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { balance, soldePref } from '../../../page/accounting/ledgers.js';
 import { nouveauDoc, validerDoc } from '../../../page/sales/lifecycle.js';
-import { rapport } from '../../../page/accounting/reports.js';
+import { rapport } from '../../../page/overview/reports.js';
 import { commerce } from '../helpers/commerce.js';
 
 const ligne = (des, pu, o = {}) => ({ art: '', des, q: 1, pu, rem: 0, tva: 20, cpt: '', ...o });

@@ -6,9 +6,9 @@ import { r2, num, today, pad, dfr, addDays } from '../frame/values.js';
 import { D, SOC } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { estMap } from '../frame/shape.js';
-import { post, unpost, dateOuverte } from './posting.js';
-import { typeDe, signe, totaux } from '../sales/documents.js';
-import { tvaAchat } from '../sales/lifecycle.js';
+import { post, unpost, dateOuverte } from '../accounting/posting.js';
+import { pointCloture } from '../accounting/closing-points.js';
+import { typeDe, signe, totaux, tvaAchat } from '../sales/documents.js';
 
 const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
 
@@ -115,10 +115,6 @@ export function declarerTVA(du, au, credit) {
   return passee ? 'passee' : remplacee ? 'retiree' : 'rien';
 }
 
-// An empty settlement that an earlier version of the system kept in the books.
-export const ancienneTVAVide = (e) => e?.j === 'OD' && String(e.src ?? '').startsWith('tva:') && e.piece === 'TVA'
-  && !(Array.isArray(e.lignes) && e.lignes.length);
-
 // The month, or the calendar quarter, of the day.
 export function periodeTVADefaut(jour = today()) {
   const y = Number(jour.slice(0, 4));
@@ -144,3 +140,11 @@ export function creditReporte(du, jour = today()) {
   const sienne = d.creditDate ? d.creditDate === du : du === periodeTVADefaut(jour).du;
   return sienne ? num(d.creditInitial) : 0;
 }
+
+// The VAT of December is settled before the year is closed: a settlement dated in December, of a
+// month or of a quarter.
+pointCloture(3, (y) => ({
+  l: 'TVA de décembre liquidée',
+  fait: D().ecr.some((e) => String(e.src).startsWith('tva:') && String(e.date).startsWith(`${y}-12`)),
+  vue: 'tva',
+}));

@@ -7,8 +7,8 @@ import { exige } from '../frame/actions.js';
 import { act, ask, toast, readF, table, csv, telecharger, champNombre } from '../frame/toolkit.js';
 import { V, head, route, go } from '../frame/shell.js';
 import { typeDe, tiersOf } from '../sales/documents.js';
-import { montantValide } from './posting.js';
-import { barDates } from './period-view.js';
+import { montantValide } from '../accounting/posting.js';
+import { barDates } from '../accounting/period-view.js';
 import { tvaPeriode, declarerTVA, periodeTVA, creditReporte } from './vat.js';
 
 const NOTE = 'La déclaration et le paiement se font sur le portail de la DGI (SIMPL-TVA). Varnok Compta prépare les montants et le relevé '
@@ -103,6 +103,7 @@ function vueTVA() {
 V.tva = {
   t: 'Déclaration de TVA',
   r: vueTVA,
+  menu: ['Comptabilité', 9],
   periode: () => {
     const { du, au } = periodeTVA();
     return `du ${dfr(du)} au ${dfr(au)}`;
