@@ -3,8 +3,9 @@
 // backup view (every key counted), navigation to the first drawn view, an invoice validated and
 // a payment recorded (each from the click to the next painted frame, its save included), the
 // views of the current year, and the global search. Ten years are measured again locked with a
-// passphrase through the backup view: the rewrite, the store, the derivation of the key alone,
-// the opening from the passphrase typed to the first drawn view, and the same saves, sealed.
+// passphrase through the backup view: the rewrite, the store, the opening from the passphrase
+// typed to the first drawn view, and the same saves, sealed; and the cipher's cost alone, on the
+// state module: the key's derivation, a save and a load, in clear and locked.
 // Targets: the store within half the browser's 5 242 880 units at ten years; 400 ms, 80 ms,
 // 200 ms and 50 ms; opened with its passphrase, the derivation's time more.
 
@@ -96,23 +97,42 @@ const deverrouiller = (page) => page.evaluate((mdp) => new Promise((done) => {
   attendre();
 }), MDP);
 
-// The page's own derivation of a key, alone, in this Chromium: a page of its own bundles it.
-async function derivation(browser) {
-  const entree = join(tmpdir(), 'varnok-compta-derivation.js');
-  const lock = fileURLToPath(new URL('../page/frame/lock.js', import.meta.url));
-  writeFileSync(entree, `import { creerVerrou } from ${JSON.stringify(lock)};
-    const xs = [];
-    for (let i = 0; i < ${RUNS}; i++) { const t0 = performance.now(); creerVerrou('${MDP}'); xs.push(performance.now() - t0); }
-    document.title = JSON.stringify(xs);`);
-  const r = await build({ entryPoints: [entree], bundle: true, format: 'iife', write: false, nodePaths: [fileURLToPath(new URL('../node_modules', import.meta.url))] });
-  const html = join(tmpdir(), 'varnok-compta-derivation.html');
-  writeFileSync(html, `<!doctype html><script>${r.outputFiles[0].text}</script>`);
-  const page = await browser.newPage();
+// The cipher's own cost in this Chromium, on the state module alone (a page of its own bundles
+// it, the storage of its own context): the key derived from the passphrase; a save after one entry
+// posted and the load of the stored books, in clear and then locked (every chunk opened).
+async function chiffre(browser, texte) {
+  const r = await build({ entryPoints: [fileURLToPath(new URL('storage-page.js', import.meta.url))], bundle: true, format: 'iife', write: false });
+  const html = join(tmpdir(), 'varnok-compta-chiffre.html');
+  writeFileSync(html, `<!doctype html><meta charset="utf-8"><script>${r.outputFiles[0].text}</script>`);
+  const page = await (await browser.newContext()).newPage();
   await page.goto(pathToFileURL(html).href);
-  await page.waitForFunction(() => document.title.startsWith('['), null, { timeout: 60000 });
-  const xs = JSON.parse(await page.title());
+  // Ten years as one text are more than the storage takes: the state is stored in chunks.
+  await page.evaluate((t) => { localStorage.clear(); banc.load(); banc.remplacerEtat(JSON.parse(t)); }, texte);
+  const temps = (fn, arg) => page.evaluate(fn, arg);
+  // Loading leaves its snapshots to the next painted frame, as the page does.
+  const peint = () => page.evaluate(() => new Promise((fin) => requestAnimationFrame(() => setTimeout(fin, 0))));
+  const serie = async (fn, avant = async () => {}, arg = null) => {
+    const xs = [];
+    for (let i = 0; i < RUNS; i++) {
+      await avant();
+      xs.push(await temps(fn, arg));
+    }
+    return xs;
+  };
+  const charger = () => { const t = performance.now(); banc.load(); return performance.now() - t; };
+  const sauver = () => {
+    banc.post('OD', '2026-12-31', 'Frais bancaires', '', [{ c: '6147', d: 12.5 }, { c: '5141', cr: 12.5 }]);
+    const t = performance.now();
+    banc.save();
+    return performance.now() - t;
+  };
+  const enClair = { load: await serie(charger), save: await serie(sauver, peint) };
+  const derive = await serie((mdp) => { const t = performance.now(); banc.creerVerrou(mdp); return performance.now() - t; }, undefined, MDP);
+  const reecrit = await temps((mdp) => { const v = banc.creerVerrou(mdp); const t = performance.now(); banc.changerVerrou(v); return performance.now() - t; }, MDP);
+  const parties = await temps(() => Object.keys(localStorage).filter((k) => k.startsWith(banc.PARTIE)).length);
+  const verrouille = { load: await serie(charger), save: await serie(sauver, peint) };
   await page.close();
-  return xs;
+  return { enClair, derive, reecrit, parties, verrouille };
 }
 
 async function mesurer(nom, options, verrouillee = false) {
@@ -140,7 +160,11 @@ async function mesurer(nom, options, verrouillee = false) {
   }
   console.log(`${nom}: navigation to the first drawn ${verrouillee ? 'screen, the passphrase' : 'view'}: ${fmt(navigations)}   target 400 ms`);
   if (verrouillee) {
-    console.log(`${nom}: the key derived alone: ${fmt(await derivation(browser))}`);
+    const c = await chiffre(browser, texte);
+    console.log(`${nom}: the key derived alone (Argon2id, 19 MiB, two passes): ${fmt(c.derive)}`);
+    console.log(`${nom}: the store rewritten locked, the derivation apart: ${c.reecrit.toFixed(0)} ms, ${c.parties} chunks`);
+    console.log(`${nom}: load, in clear: ${fmt(c.enClair.load)}; locked, every chunk opened: ${fmt(c.verrouille.load)}`);
+    console.log(`${nom}: save after one entry, in clear: ${fmt(c.enClair.save)}; locked: ${fmt(c.verrouille.save)}`);
     console.log(`${nom}: from the passphrase submitted to the first drawn view: ${fmt(ouvertures)}   target 400 ms and the derivation`);
   }
 
