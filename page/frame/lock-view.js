@@ -1,9 +1,9 @@
 // The screens of locked books: the passphrase asked at opening, in place of the whole page, with
-// nothing of the books behind it; "Verrouiller" in the top bar, and the lock after a quarter of an
-// hour without a key pressed or the pointer used.
+// nothing of the books behind it; "Verrouiller" in the top bar, and the lock after the idle time
+// the user chose (a quarter of an hour unless told) without a key pressed or the pointer used.
 
 import { esc, $ } from './values.js';
-import { verrou, saveWarn, enteteStockee, utiliserVerrou, oublierVerrou } from './state.js';
+import { S, verrou, saveWarn, enteteStockee, utiliserVerrou, oublierVerrou } from './state.js';
 import { ouvrirVerrou } from './lock.js';
 import { act, ask } from './toolkit.js';
 import { logo } from './logo.js';
@@ -12,7 +12,12 @@ export const INCORRECT = 'Mot de passe incorrect.';
 // Five wrong tries in a row make the next wait: a guess typed by hand then costs seconds.
 const ESSAIS = 5;
 const ATTENTE = 10000;
-export const INACTIVITE = 15 * 60 * 1000;
+// The idle times offered, in minutes (0: never), kept in the view preferences, shared by all
+// companies as the passphrase is.
+export const DELAIS = [[0, 'Jamais'], [5, 'Après 5 minutes sans activité'], [15, 'Après 15 minutes sans activité'],
+  [30, 'Après 30 minutes sans activité'], [60, 'Après 1 heure sans activité']];
+const DELAI = 15;
+export const delaiInactivite = () => (DELAIS.some(([m]) => m === S?.prefs?.verrouApres) ? S.prefs.verrouApres : DELAI);
 
 // The browser paints what was just shown before the derivation holds the page for its quarter of
 // a second.
@@ -90,7 +95,7 @@ export const boutonVerrouiller = () => (verrou
   ? `<button type="button" class="s l" data-a="${act(verrouiller)}" title="Fermer les données jusqu'au mot de passe">${esc('Verrouiller')}</button>`
   : '');
 
-// Locked books close after a quarter of an hour without a key pressed or the pointer used; not
+// Locked books close after the chosen idle time without a key pressed or the pointer used; not
 // while memory holds changes that the storage refused, which closing would lose.
 export function verrouillerSiInactif() {
   let derniere = Date.now();
@@ -99,6 +104,7 @@ export function verrouillerSiInactif() {
   };
   for (const ev of ['keydown', 'pointerdown', 'pointermove', 'wheel', 'touchstart']) addEventListener(ev, vu, { capture: true, passive: true });
   setInterval(() => {
-    if (verrou && !saveWarn && Date.now() - derniere >= INACTIVITE) fermer();
+    const delai = delaiInactivite();
+    if (verrou && !saveWarn && delai > 0 && Date.now() - derniere >= delai * 60000) fermer();
   }, 15000);
 }

@@ -2,12 +2,12 @@
 // the passphrase of a sealed backup file chosen for a restore.
 
 import { esc } from './values.js';
-import { verrou, changerVerrou, ErreurSauvegarde } from './state.js';
+import { S, save, verrou, changerVerrou, ErreurSauvegarde } from './state.js';
 import { creerVerrou, ouvrirVerrou, forceMotDePasse, estSauvegardeChiffree, ouvrirSauvegarde, LONGUEUR_MIN } from './lock.js';
 import { exige } from './actions.js';
-import { act, modal, toast } from './toolkit.js';
+import { act, modal, toast, options } from './toolkit.js';
 import { exporterSauvegarde } from './backup.js';
-import { apresPeinture, INCORRECT } from './lock-view.js';
+import { apresPeinture, INCORRECT, DELAIS, delaiInactivite } from './lock-view.js';
 import { route } from './shell.js';
 
 export const TROP_COURT = `Le mot de passe doit compter au moins ${LONGUEUR_MIN} caractères.`;
@@ -124,11 +124,20 @@ function retirer() {
     }], 'sm');
 }
 
+function choisirDelai(el) {
+  S.prefs.verrouApres = Number(el.value);
+  save();
+  route();
+}
+
+const delai = () => `<label class="muted">Verrouillage automatique <select data-c="${act(choisirDelai)}">`
+  + `${options(DELAIS, delaiInactivite())}</select></label>`;
+
 // The backup view's card.
 export function carteProtection() {
   const boutons = verrou
     ? `<button type="button" data-a="${act(changer)}">Changer le mot de passe</button>`
-      + `<button type="button" class="d" data-a="${act(retirer)}">Retirer la protection</button>`
+      + `<button type="button" class="d" data-a="${act(retirer)}">Retirer la protection</button>${delai()}`
     : `<button type="button" class="p" data-a="${act(proteger)}">Protéger par un mot de passe</button>`;
   const texte = verrou
     ? 'Les données sont protégées par un mot de passe : ce navigateur les enregistre chiffrées.'

@@ -1,7 +1,7 @@
 // Books locked with a passphrase, as a user locks, opens, changes and unlocks them: every stored
 // text unreadable once locked, the passphrase asked at each opening with nothing of the books
 // behind it, a wrong one refused and five of them making the next wait, the key forgotten by
-// "Verrouiller" or after a quarter of an hour idle, two tabs, and the backup file sealed.
+// "Verrouiller" or after the chosen idle time, two tabs, and the backup file sealed.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -167,7 +167,7 @@ test('five wrong tries in a row make the next wait ten seconds, the right passph
   assert.deepEqual(faults(page), []);
 });
 
-test('"Verrouiller" forgets the key and shows the passphrase screen; so does a quarter of an hour without a key or the pointer', async (t) => {
+test('"Verrouiller" forgets the key and shows the passphrase screen; so does the chosen idle time without a key or the pointer', async (t) => {
   const page = await lockedBooks(t);
   await page.clock.install();
   await reopen(page);
@@ -186,6 +186,21 @@ test('"Verrouiller" forgets the key and shows the passphrase screen; so does a q
   await page.clock.fastForward('02:00');
   await screen(page).waitFor();
   await unlock(page);
+
+  // The idle time is the user's choice, kept with the books; "Jamais" never closes them.
+  await page.evaluate(() => { location.hash = 'sauvegarde'; });
+  await shows(page, 'Sauvegarde et export');
+  const delai = main(page).getByLabel('Verrouillage automatique');
+  assert.equal(await delai.inputValue(), '15');
+  await delai.selectOption({ label: 'Après 5 minutes sans activité' });
+  await eventually(async () => assert.equal((await storedState(page, MDP)).prefs.verrouApres, 5));
+  await page.clock.fastForward('05:30');
+  await screen(page).waitFor();
+  await unlock(page);
+  await main(page).getByLabel('Verrouillage automatique').selectOption({ label: 'Jamais' });
+  await eventually(async () => assert.equal((await storedState(page, MDP)).prefs.verrouApres, 0));
+  await page.clock.fastForward('03:00:00');
+  assert.equal(await main(page).count(), 1, 'never closed');
   assert.deepEqual(faults(page), []);
 });
 
