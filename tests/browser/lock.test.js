@@ -11,6 +11,7 @@ import { YEAR, CLIENT, company, openBooks, faults, button } from './books-helper
 import { newCompany, switcher, typeIn } from './steps.js';
 import { nouveauDoc, valider } from '../../page/sales/lifecycle.js';
 import { today } from '../../page/frame/values.js';
+import { ouvrirVerrou, enteteDe, ouvrirPartie } from '../../page/frame/lock.js';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -123,6 +124,9 @@ test('books locked through the backup view are stored unreadable, open on their 
   assert.equal(await button(page.locator('header'), 'Verrouiller').count(), 1);
   await assertUnreadable(page);
   assert.deepEqual(await storedState(page, MDP), before);
+  // The gauge counts the sealed texts as they are stored.
+  const used = Object.entries(await storedItems(page)).reduce((n, [k, v]) => n + k.length + v.length, 0);
+  assert.match(await main(page).textContent(), new RegExp(`Stockage du navigateur utilisé à [0-9,]+ % \\(${used.toLocaleString('fr-FR').replace(/\s/g, '\\s')} caractères sur`));
 
   // Opening asks the passphrase, and shows nothing of the books.
   await reopen(page);
@@ -146,6 +150,37 @@ test('books locked through the backup view are stored unreadable, open on their 
   await newCompany(page, 'Atlas Conseil');
   await shows(page, 'Fiche société');
   assert.deepEqual((await storedState(page, MDP)).companies.map((c) => c.nom), [SOCIETE, 'Atlas Conseil']);
+  await assertUnreadable(page, [SOCIETE, CLIENT.nom, MONTANT, 'Atlas Conseil']);
+  assert.deepEqual(faults(page), []);
+});
+
+test('a damaged sealed chunk is told at opening like any damaged text, set aside sealed with its root, and never written over', async (t) => {
+  const page = await lockedBooks(t);
+  const { key, original, root } = await page.evaluate((k) => {
+    const part = Object.keys(localStorage).find((x) => x.startsWith(`${k}.p.`));
+    const v = localStorage.getItem(part);
+    const i = v.length >> 1;
+    localStorage.setItem(part, v.slice(0, i) + String.fromCharCode(((v.charCodeAt(i) - 0x800) ^ 0x4000) + 0x800) + v.slice(i + 1));
+    return { key: part, original: v, root: localStorage.getItem(k) };
+  }, KEY);
+  const damaged = (await storedItems(page))[key];
+  await reopen(page);
+  await unlock(page);
+  await eventually(async () => assert.match(await page.locator('#banner [role=alert]').textContent(), /^Des données enregistrées étaient mal formées et ont été réparées à l'ouverture : parties illisibles de « \w+ » écartées/));
+  const asides = Object.entries(await storedItems(page)).filter(([k]) => k.startsWith(`${KEY}.illisible.`));
+  assert.deepEqual(asides.map(([, v]) => v), [root], 'the sealed root set aside as it was');
+
+  await newCompany(page, 'Atlas Conseil');
+  await shows(page, 'Fiche société');
+  // The chunk stays with its copy, as damaged, unless the repair made its very text again (the
+  // base chart of accounts, here), which its name then holds sealed anew.
+  const items = await storedItems(page);
+  const lock = ouvrirVerrou(MDP, enteteDe(root));
+  const name = key.slice(`${KEY}.p.`.length);
+  const text = ouvrirPartie(lock, name, original);
+  assert.ok(text !== null);
+  assert.ok(items[key] === damaged || ouvrirPartie(lock, name, items[key]) === text, 'the damaged chunk stays with its copy');
+  assert.notEqual(items[KEY], root);
   await assertUnreadable(page, [SOCIETE, CLIENT.nom, MONTANT, 'Atlas Conseil']);
   assert.deepEqual(faults(page), []);
 });
