@@ -290,8 +290,13 @@ function echecDemarrage(e) {
   $('#secours')?.addEventListener('click', () => telechargerOrigine(trouve() ?? texte));
 }
 
+// Locked books open on their passphrase: the frame is built only once their key is in memory.
 function ouvrir() {
   try {
+    if (motDePasseRequis()) {
+      demanderMotDePasse(ouvrir);
+      return;
+    }
     load();
     prendreLaMain();
     suivreOnglets(() => {
@@ -304,9 +309,7 @@ function ouvrir() {
   }
 }
 
-// Locked books open on their passphrase: the frame is built only once they are open.
 export function demarrer() {
   installer();
-  if (motDePasseRequis()) demanderMotDePasse(ouvrir);
-  else ouvrir();
+  ouvrir();
 }
