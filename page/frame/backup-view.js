@@ -9,6 +9,7 @@ import { V, head, go, route } from './shell.js';
 import {
   exporterSauvegarde, tailleKo, remplissage, lireSauvegarde, exportations, exporter, STOCKAGE_MAX, NON_RESTAUREE,
 } from './backup.js';
+import { carteProtection, texteDeSauvegarde } from './protection-view.js';
 
 const PLEIN = 80;
 const nombre = (n) => n.toLocaleString('fr-FR');
@@ -28,7 +29,9 @@ async function restaurerFichier(el) {
   if (!fichier) return;
   // The same file chosen again after a refusal or a cancel is a new choice.
   el.value = '';
-  const valeur = lireSauvegarde(await fichier.text());
+  const texte = await texteDeSauvegarde(await fichier.text());
+  if (texte === null) return;
+  const valeur = lireSauvegarde(texte);
   if (!(await ask('Remplacer toutes les données actuelles par cette sauvegarde ?', 'Restaurer', true))) return;
   // A refused save leaves the data held before: nothing of the backup stays in memory.
   try {
@@ -63,6 +66,7 @@ function vue() {
     + '<div class="card"><h3>Exports Excel (CSV)</h3><p class="muted">Fichiers lisibles par Excel (séparateur point-virgule).</p>'
     + `<div class="bar">${boutons}</div></div>`
     + '<div class="card"><h3>Stockage local</h3><p>Les données sont enregistrées dans ce navigateur. Exportez une sauvegarde avant de changer d’appareil ou d’effacer les données du site.</p></div>'
+    + carteProtection()
     + `<div class="card"><h3>Recommencer</h3><div class="bar"><button type="button" data-a="${act(donneesExemple)}">Données d'exemple</button>`
     + `<button type="button" class="d" data-a="${act(toutEffacer)}">Tout effacer</button></div></div>`
     + '</div>';

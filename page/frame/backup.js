@@ -2,14 +2,29 @@
 // exports of the current company that the subsystems register.
 
 import { today } from './values.js';
-import { texteMemoire, versionEtat, stockageUtilise, VERSION } from './state.js';
+import { texteMemoire, versionEtat, stockageUtilise, VERSION, verrou } from './state.js';
 import { exige } from './actions.js';
-import { csv, telecharger } from './toolkit.js';
+import { csv, telecharger, modal } from './toolkit.js';
+import { sauvegardeChiffree } from './lock.js';
 
 export const nomSauvegarde = () => `varnok-compta-sauvegarde-${today()}.json`;
+export const nomSauvegardeChiffree = () => `varnok-compta-sauvegarde-chiffree-${today()}.json`;
 
-// The whole state as its file, from memory: it works when saving does not.
-export const exporterSauvegarde = () => telecharger(nomSauvegarde(), texteMemoire(), 'application/json');
+// The whole state as its file, from memory: it works when saving does not. Locked books ask
+// whether the file is sealed with their key, as they are by default; a file in clear is the plain
+// backup it always was.
+export function exporterSauvegarde() {
+  if (!verrou) return telecharger(nomSauvegarde(), texteMemoire(), 'application/json');
+  modal('Exporter la sauvegarde',
+    '<p>Chiffré avec le mot de passe des données, le fichier ne peut être lu et restauré qu’avec ce mot de passe. En clair, quiconque obtient le fichier peut le lire.</p>'
+    + '<label class="coche"><input type="checkbox" name="chiffrer" checked> Chiffrer le fichier avec le mot de passe des données</label>',
+    [{ l: 'Annuler' }, {
+      l: 'Exporter', p: true, f: (ov) => {
+        if (ov.querySelector('[name=chiffrer]').checked) telecharger(nomSauvegardeChiffree(), sauvegardeChiffree(verrou, texteMemoire()), 'application/json');
+        else telecharger(nomSauvegarde(), texteMemoire(), 'application/json');
+      },
+    }], 'sm');
+}
 
 // The backup's size in Ko as the backup card shows it, halves up; "?" when it cannot be made.
 export function tailleKo() {

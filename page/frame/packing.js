@@ -4,14 +4,15 @@
 
 import { deflateSync, inflateSync, strToU8, strFromU8 } from 'fflate';
 
-// A packed text starts with the letter of its packing: "d" for deflate at fifteen bits a unit.
-// Six units follow, two by two: the packed bytes' count, the text's count of UTF-8 bytes (the
-// unpacking then writes into a buffer of the right size), and a checksum of the packed bytes,
-// which tells a text damaged in the storage.
+// A packed text starts with the letter of its packing, then numbers of thirty bits, two units
+// each, the first of them the count of bytes that follow, fifteen bits to a unit. "d", deflate:
+// then the text's count of UTF-8 bytes (the unpacking then writes into a buffer of the right size)
+// and a checksum of the packed bytes, which tells a text damaged in the storage. "x", sealed by
+// a cipher: the count of bytes alone, the cipher's own tag telling damage.
 const DEFLATE = 'd';
+const SCELLE = 'x';
 const BASE = 0x800;
 const MASQUE = 0x7fff;
-const ENTETE = 7;
 
 function somme(octets) {
   let h = 0x811c9dc5;
@@ -21,13 +22,14 @@ function somme(octets) {
 
 const deuxUnites = (x) => [BASE + (x & MASQUE), BASE + ((x >>> 15) & MASQUE)];
 
-function enUnites(octets, taille) {
+function enUnites(lettre, nombres, octets) {
   const n = octets.length;
-  const unites = new Uint16Array(ENTETE - 1 + Math.ceil((n * 8) / 15));
-  unites.set([...deuxUnites(n), ...deuxUnites(taille), ...deuxUnites(somme(octets))]);
+  const entete = 2 * nombres.length;
+  const unites = new Uint16Array(entete + Math.ceil((n * 8) / 15));
+  unites.set(nombres.flatMap(deuxUnites));
   let acc = 0;
   let bits = 0;
-  let j = ENTETE - 1;
+  let j = entete;
   for (let i = 0; i < n; i++) {
     acc = (acc << 8) | octets[i];
     bits += 8;
@@ -38,7 +40,7 @@ function enUnites(octets, taille) {
     }
   }
   if (bits) unites[j++] = BASE + ((acc << (15 - bits)) & MASQUE);
-  let texte = DEFLATE;
+  let texte = lettre;
   // Characters are made a block at a time: one call per character would be slow, one call for
   // them all would overflow the stack.
   for (let i = 0; i < j; i += 8192) texte += String.fromCharCode.apply(null, unites.subarray(i, Math.min(i + 8192, j)));
@@ -53,15 +55,18 @@ const unite = (texte, i) => {
 };
 const nombre = (texte, i) => unite(texte, i) | (unite(texte, i + 1) << 15);
 
-function enOctets(texte) {
-  if (texte[0] !== DEFLATE || texte.length < ENTETE) throw new Error(ILLISIBLE);
-  const n = nombre(texte, 1);
-  if (texte.length !== ENTETE + Math.ceil((n * 8) / 15)) throw new Error(ILLISIBLE);
+// The numbers of a text packed with `lettre`, the count of bytes first, and its bytes.
+function enOctets(texte, lettre, nbNombres) {
+  const debut = 1 + 2 * nbNombres;
+  if (texte[0] !== lettre || texte.length < debut) throw new Error(ILLISIBLE);
+  const nombres = Array.from({ length: nbNombres }, (_, k) => nombre(texte, 1 + 2 * k));
+  const n = nombres[0];
+  if (texte.length !== debut + Math.ceil((n * 8) / 15)) throw new Error(ILLISIBLE);
   const octets = new Uint8Array(n);
   let acc = 0;
   let bits = 0;
   let j = 0;
-  for (let i = ENTETE; j < n; i++) {
+  for (let i = debut; j < n; i++) {
     acc = (acc << 15) | unite(texte, i);
     bits += 15;
     while (bits >= 8 && j < n) {
@@ -70,23 +75,47 @@ function enOctets(texte) {
     }
     acc &= (1 << bits) - 1;
   }
-  if (somme(octets) !== nombre(texte, 5)) throw new Error(ILLISIBLE);
-  return { octets, taille: nombre(texte, 3) };
+  return { nombres, octets };
 }
 
-export function emballer(texte) {
-  const utf8 = strToU8(texte);
-  return enUnites(deflateSync(utf8, { level: 6 }), utf8.length);
-}
-
-// The text packed, or an error when the packed text was damaged.
-export function deballer(emballe) {
-  const { octets, taille } = enOctets(String(emballe));
+function inflater(octets, taille) {
   const out = new Uint8Array(taille);
   const lus = inflateSync(octets, { out });
   if (lus.length !== taille) throw new Error(ILLISIBLE);
   return strFromU8(lus);
 }
+
+export function emballer(texte) {
+  const utf8 = strToU8(texte);
+  const octets = deflateSync(utf8, { level: 6 });
+  return enUnites(DEFLATE, [octets.length, utf8.length, somme(octets)], octets);
+}
+
+// The text packed, or an error when the packed text was damaged.
+export function deballer(emballe) {
+  const { nombres: [, taille, controle], octets } = enOctets(String(emballe), DEFLATE, 3);
+  if (somme(octets) !== controle) throw new Error(ILLISIBLE);
+  return inflater(octets, taille);
+}
+
+// A text deflated with its count of UTF-8 bytes in front, as bytes for a cipher to seal.
+export function compresser(texte) {
+  const utf8 = strToU8(texte);
+  const deflate = deflateSync(utf8, { level: 6 });
+  const octets = new Uint8Array(4 + deflate.length);
+  new DataView(octets.buffer).setUint32(0, utf8.length, true);
+  octets.set(deflate, 4);
+  return octets;
+}
+
+export function decompresser(octets) {
+  if (octets.length < 4) throw new Error(ILLISIBLE);
+  return inflater(octets.subarray(4), new DataView(octets.buffer, octets.byteOffset).getUint32(0, true));
+}
+
+// Sealed bytes as a stored text, and back; an error when the text is damaged.
+export const enTexteScelle = (octets) => enUnites(SCELLE, [octets.length], octets);
+export const deTexteScelle = (texte) => enOctets(String(texte), SCELLE, 1).octets;
 
 // A digest of a text in base 36 (53 bits), to name what is stored after its content.
 export function empreinte(texte) {

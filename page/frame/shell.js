@@ -3,7 +3,7 @@
 import { esc, $, today } from './values.js';
 import {
   S, SOC, load, save, saveWarn, repartirDeZero, societeVide, alerte, reprendre, oublierAlerte, texteStocke, VERSION_RECENTE,
-  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME, peutEcrire,
+  horsMain, prendreLaMain, suivreOnglets, exigeLaMain, AUTRE_ONGLET, PERIME, peutEcrire, motDePasseRequis,
 } from './state.js';
 import { exige } from './actions.js';
 import {
@@ -17,6 +17,7 @@ import { recherche } from './search.js';
 import { dessinerVue, focusVue } from './redraw.js';
 import { placerParRang } from './ranks.js';
 import { travauxOuverture } from './company-open.js';
+import { demanderMotDePasse, boutonVerrouiller, verrouillerSiInactif } from './lock-view.js';
 
 // Views by route key, each registered by its own module: { t: title, r: draw(arg) → markup,
 // menu: [group, rank], its place in the side menu (a view without one is reached from other
@@ -181,9 +182,14 @@ function remplir(el, html) {
   textesFrame.set(el, html);
 }
 
-// Another tab works on the same data, or wrote them: this one reads them again and works.
+// Another tab works on the same data, or wrote them: this one reads them again and works. Books
+// that the other tab has locked, or locked anew, need their passphrase: the page starts again on it.
 function travaillerIci() {
   fermerDialogues();
+  if (motDePasseRequis()) {
+    location.reload();
+    return;
+  }
   load();
   prendreLaMain();
   route();
@@ -204,9 +210,9 @@ export function menu() {
   // The switcher may still show "+ Nouvelle société…" from a dialog that was left.
   $('#soc').value = S.cur;
   $('#banner').innerHTML = banniereOnglet() + banniereAlerte() + (S.demo ? banniereExemple() : '');
-  $('#saveSt').innerHTML = saveWarn
+  $('#saveSt').innerHTML = (saveWarn
     ? `<button type="button" class="s l" data-a="${act(exporterSauvegarde)}" title="Exporter les données gardées en mémoire">Sauvegarde indisponible</button>`
-    : '';
+    : '') + boutonVerrouiller();
 }
 
 const commencerVide = agir(async () => {
@@ -297,16 +303,26 @@ function echecDemarrage(e) {
   $('#secours')?.addEventListener('click', () => telechargerOrigine(trouve() ?? texte));
 }
 
-export function demarrer() {
-  installer();
+// Locked books open on their passphrase: the frame is built only once their key is in memory.
+function ouvrir() {
   try {
+    if (motDePasseRequis()) {
+      demanderMotDePasse(ouvrir);
+      return;
+    }
     load();
     prendreLaMain();
     suivreOnglets(() => {
       if (construit) menu();
     });
     route();
+    verrouillerSiInactif();
   } catch (e) {
     echecDemarrage(e);
   }
+}
+
+export function demarrer() {
+  installer();
+  ouvrir();
 }

@@ -5,8 +5,11 @@
 
 import { uid, today, numSaisi } from './values.js';
 import { estMap, carnet, texte, nombre, drapeau, liste, idsUniques } from './shape.js';
-import { emballer } from './packing.js';
+import { emballer, empreinte } from './packing.js';
 import { cleDe, valeurDe, nommeur, racine, estRacine, nomsDe, lirePartie, assembler } from './stored-form.js';
+import {
+  enteteDe, memeVerrou, scellerRacine, ouvrirRacine, scellerPartie, ouvrirPartie, scellerCopie, ouvrirCopie, nommerPour,
+} from './lock.js';
 
 export const KEY = 'varnokcompta.v1';
 // The keys of the chunks of the stored state, and of the stored texts set aside.
@@ -22,6 +25,11 @@ export const VERSION_RECENTE = "Données d'une version plus récente de Varnok C
 export let S;
 // The stored text as this page last read or wrote it; null when nothing was stored.
 export let dernierEtat = null;
+// The same root in clear: a locked root is sealed anew, with a fresh nonce, at each write, so
+// that only its text in clear tells whether it changed.
+let racineClaire = null;
+// The lock of the books, opened: the key lives here, in memory only. Null for books in clear.
+export let verrou = null;
 export let saveWarn = false;
 // What the start had to do with the stored text, for the banner; null when nothing.
 export let alerte = null;
@@ -175,7 +183,11 @@ export function versionEtat(s) {
   return v > 0 ? v : null;
 }
 
-function lire(text) {
+// A stored text in clear: a locked one opens with this page's key, or reads as nothing (damaged,
+// or sealed under another key).
+const enClair = (text) => (text !== null && enteteDe(text) ? (verrou && ouvrirRacine(verrou, text)) : text);
+
+function lireClair(text) {
   try {
     const s = JSON.parse(text);
     const v = versionEtat(s);
@@ -184,6 +196,7 @@ function lire(text) {
     return null;
   }
 }
+const lire = (text) => lireClair(enClair(text));
 
 function lireCle(cle) {
   try {
@@ -204,8 +217,10 @@ function clesStockees() {
   }
 }
 
+// A stored chunk's text, or null when it is missing or damaged.
+const lireTextePartie = (nom) => (verrou ? ouvrirPartie(verrou, nom, lireCle(PARTIE + nom)) : lirePartie(lireCle(PARTIE + nom)));
 // A stored root with its chunks put back in place.
-const assemblerStocke = (s) => assembler(s, (nom) => lirePartie(lireCle(PARTIE + nom)));
+const assemblerStocke = (s) => assembler(s, lireTextePartie);
 
 // A stored text as a backup file's text: a root comes with its chunks, as far as they can be read.
 function texteOrigine(text) {
@@ -248,14 +263,33 @@ function migrer() {
   S.ma21 = true;
 }
 
+// A locked store opens only once its key is in memory: the page asks the passphrase first.
+export const MOT_DE_PASSE_REQUIS = 'Les données sont protégées par un mot de passe : saisissez-le pour les ouvrir.';
+
+// The lock the stored root says, or null for books in clear.
+export const enteteStockee = () => enteteDe(lireStockage());
+// Whether the stored books are locked under another key than the one in memory, if any.
+export function motDePasseRequis() {
+  const entete = enteteStockee();
+  return entete !== null && !memeVerrou(verrou, entete);
+}
+// The lock the passphrase opened, for the load that follows.
+export function utiliserVerrou(v) {
+  verrou = v;
+}
+
 export function load() {
   const text = lireStockage();
+  const entete = enteteDe(text);
+  if (!entete) verrou = null;
+  else if (!memeVerrou(verrou, entete)) throw new Error(MOT_DE_PASSE_REQUIS);
   dernierEtat = text;
+  racineClaire = text === null ? null : enClair(text);
   proteger = false;
   lectureSeule = false;
   alerte = null;
   stockees = new Map();
-  const lu = text === null ? null : lire(text);
+  const lu = racineClaire === null ? null : lireClair(racineClaire);
   inventorier(lu?.s);
   if (lu) {
     const n = carnet();
@@ -337,7 +371,8 @@ function texteEtat() {
   const avant = new Map(instantanes);
   instantanes.clear();
   const connus = new Map([...stockees].map(([nom, t]) => [t, nom]));
-  const forme = racine(S, (id) => (estMap(S.data[id]) ? clesDataset(id, S.data[id], avant.get(id)) : null), nommeur(connus));
+  const nommer = nommeur(connus, verrou ? nommerPour(verrou) : empreinte);
+  const forme = racine(S, (id) => (estMap(S.data[id]) ? clesDataset(id, S.data[id], avant.get(id)) : null), nommer);
   instantanesEnRetard = false;
   return forme;
 }
@@ -371,23 +406,32 @@ const retirer = (cle) => {
   }
 };
 
+// A chunk and the root as the storage keeps them: sealed when the books are locked.
+const emballerPartie = (nom, t) => (verrou ? scellerPartie(verrou, nom, t) : emballer(t));
+const stockerRacine = (texte) => (verrou ? scellerRacine(verrou, texte) : texte);
+
 // The new chunks first, then the root: until the root is written the store is the last save's,
 // whole. Then the chunks that nothing names any more go.
 function ecrire(texte, parties) {
   const s = storage();
   const ecrites = [];
+  let stocke = dernierEtat;
   try {
     for (const [nom, t] of parties) {
       if (stockees.has(nom)) continue;
-      s.setItem(PARTIE + nom, emballer(t));
+      s.setItem(PARTIE + nom, emballerPartie(nom, t));
       ecrites.push(nom);
     }
-    if (texte !== dernierEtat) s.setItem(KEY, texte);
+    if (texte !== racineClaire) {
+      stocke = stockerRacine(texte);
+      s.setItem(KEY, stocke);
+    }
   } catch (e) {
     for (const nom of ecrites) retirer(PARTIE + nom);
     throw e;
   }
-  dernierEtat = texte;
+  dernierEtat = stocke;
+  racineClaire = texte;
   const anciennes = stockees;
   stockees = parties;
   for (const nom of anciennes.keys()) if (!parties.has(nom) && !epinglees.has(nom)) retirer(PARTIE + nom);
@@ -465,6 +509,90 @@ export function save(silent) {
   }
   saveWarn = true;
   if (!silent) throw new ErreurSauvegarde(message);
+}
+
+// --- Locking the books ---------------------------------------------------------------------
+
+// A copy set aside as one text in clear that holds what it needs: the stored text as it was and
+// the chunks it named, as they were stored. Null for a copy sealed under another key, which stays
+// as it is.
+const ENTIERE = '{"copie":';
+function copieEntiere(cle) {
+  const brut = lireCle(cle);
+  if (brut === null) return null;
+  if (enteteDe(brut)) {
+    // A copy sealed whole, or a root set aside, under this page's key: else it stays sealed.
+    if (!verrou) return null;
+    const ouverte = ouvrirCopie(verrou, brut);
+    if (ouverte !== null) return ouverte;
+    if (ouvrirRacine(verrou, brut) === null) return null;
+  } else if (brut.startsWith(ENTIERE)) return brut;
+  const parties = {};
+  for (const nom of nomsDe(lire(brut)?.s)) {
+    const t = lireCle(PARTIE + nom);
+    if (t !== null) parties[nom] = t;
+  }
+  return JSON.stringify({ copie: cle, texte: brut, parties });
+}
+
+// New keys for the copies set aside, none of them taken.
+function clesNeuves(n) {
+  const prises = new Set(clesStockees());
+  const base = `${DE_COTE}${new Date().toISOString()}`;
+  const cles = [];
+  for (let i = 1; cles.length < n; i++) if (!prises.has(`${base}.${i}`)) cles.push(`${base}.${i}`);
+  return cles;
+}
+
+// The books stored whole under another lock, or in clear (`nouveau` null), as one save: every
+// chunk under its new name, sealed with the new key, every copy set aside whole in the new form
+// under a key of its own, then the root. Until the root is written the store is the one before,
+// whole, and a refused write removes what it wrote; then the chunks and the copies of the old form
+// go, and the books are read again. The names of the two forms never meet: in clear a chunk's name
+// has at most 13 characters, locked it has 32.
+export function changerVerrou(nouveau) {
+  exigeLaMain();
+  if (lectureSeule) throw new ErreurSauvegarde(VERSION_RECENTE);
+  if (proteger) throw new ErreurSauvegarde(INDISPONIBLE);
+  if (storage().getItem(KEY) !== dernierEtat) throw new ErreurSauvegarde(CONFLIT);
+  const ancien = { verrou, stockees };
+  const cles = clesStockees();
+  const copies = cles.filter((k) => k.startsWith(DE_COTE)).map((k) => [k, copieEntiere(k)]).filter(([, t]) => t !== null);
+  const neuves = clesNeuves(copies.length);
+  const ecrites = [];
+  let forme;
+  try {
+    verrou = nouveau;
+    stockees = new Map();
+    instantanes.clear();
+    forme = texteEtat();
+    const s = storage();
+    for (const [nom, t] of forme.parties) {
+      s.setItem(PARTIE + nom, emballerPartie(nom, t));
+      ecrites.push(PARTIE + nom);
+    }
+    copies.forEach(([, t], i) => {
+      s.setItem(neuves[i], nouveau ? scellerCopie(nouveau, t) : t);
+      ecrites.push(neuves[i]);
+    });
+    s.setItem(KEY, stockerRacine(forme.texte));
+  } catch {
+    for (const k of ecrites) retirer(k);
+    ({ verrou, stockees } = ancien);
+    // The snapshots name the chunks of the new form: the next action makes them again.
+    instantanes.clear();
+    instantanesEnRetard = true;
+    throw new ErreurSauvegarde(INDISPONIBLE);
+  }
+  for (const k of cles) if (k.startsWith(PARTIE) && !forme.parties.has(k.slice(PARTIE.length))) retirer(k);
+  for (const [k] of copies) retirer(k);
+  saveWarn = false;
+  load();
+}
+
+// The key leaves memory: the page then asks the passphrase again.
+export function oublierVerrou() {
+  verrou = null;
 }
 
 // The state in memory as a backup file's text, for an export when saving fails.

@@ -101,13 +101,13 @@ export function valeurDe(cle) {
 // --- The root ---------------------------------------------------------------------------------
 
 // The names of chunks: a text stored already keeps its name; a new one is named after its
-// digest, told apart from another text of the same digest, however unlikely, by a suffix.
-export function nommeur(connus) {
+// digest (`nommer`), told apart from another text of the same digest, however unlikely, by a suffix.
+export function nommeur(connus, nommer = empreinte) {
   const pris = new Map([...connus].map(([t, n]) => [n, t]));
   return (texte) => {
     let nom = connus.get(texte);
     if (nom === undefined) {
-      const base = empreinte(texte);
+      const base = nommer(texte);
       nom = base;
       for (let i = 1; pris.has(nom) && pris.get(nom) !== texte; i++) nom = `${base}.${i}`;
       pris.set(nom, texte);

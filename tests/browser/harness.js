@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import { startEmpty, stateFrom, storedState as storedStateOf } from '../unit/helpers/memory-storage.js';
 import { estRacine } from '../../page/frame/stored-form.js';
+import { enteteDe } from '../../page/frame/lock.js';
 
 // The page that ./test builds, unless VARNOK_PAGE names another one.
 export const PAGE = resolve(process.env.VARNOK_PAGE ?? fileURLToPath(new URL('../../build/test/Varnok-Compta.html', import.meta.url)));
@@ -73,12 +74,14 @@ export async function open(browser, { hash = '', viewport = { width: 1280, heigh
   return page;
 }
 
-// The state the page's storage holds, as the page reads it (a root with its chunks put back),
-// and its text; a stored text that is no root is given as it is.
-const storedItems = (page) => page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
-export async function stored(page) {
+// The state the page's storage holds, as the page reads it (a root with its chunks put back,
+// opened with `motDePasse` when the books are locked), and its text; a stored text that is no
+// root is given as it is.
+export const storedItems = (page) => page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+export async function stored(page, motDePasse) {
   const items = await storedItems(page);
   const texte = items[KEY] ?? null;
+  if (enteteDe(texte)) return JSON.stringify(stateFrom((k) => items[k] ?? null, motDePasse));
   let root;
   try {
     root = JSON.parse(texte);
@@ -87,7 +90,7 @@ export async function stored(page) {
   }
   return estRacine(root) ? JSON.stringify(stateFrom((k) => items[k] ?? null)) : texte;
 }
-export const storedState = async (page) => JSON.parse(await stored(page));
+export const storedState = async (page, motDePasse) => JSON.parse(await stored(page, motDePasse));
 // The current company's dataset as stored.
 export const books = async (page) => { const s = await storedState(page); return s.data[s.cur]; };
 export const toastText = (page) => page.locator('#toast.on').textContent();

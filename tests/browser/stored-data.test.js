@@ -516,8 +516,13 @@ test('when the original cannot be kept aside, nothing is saved until the user ta
 test('a start that fails says why and offers as a file the text it found stored, repaired or unreadable ones too', async (t) => {
   const page = await openBooks(t, browser);
   const day = await localToday(page);
+  // The start's own calls fail; the bundled hash library's check of its options, as it loads, passes.
   await page.context().addInitScript(() => {
-    Object.hasOwn = () => { throw new Error('panne <img src=x onerror="window.__pwned=1">'); };
+    const own = Object.hasOwn;
+    Object.hasOwn = (o, k) => {
+      if (k === '__proto__') return own(o, k);
+      throw new Error('panne <img src=x onerror="window.__pwned=1">');
+    };
   });
   const cases = [
     { name: 'a sound state', text: BASE, ext: 'json' },

@@ -9,6 +9,7 @@ import {
 } from '../../../page/frame/stored-form.js';
 import { estMap } from '../../../page/frame/shape.js';
 import { emballer } from '../../../page/frame/packing.js';
+import { enteteDe, ouvrirVerrou, ouvrirRacine, ouvrirPartie } from '../../../page/frame/lock.js';
 
 // Every save of the tests checks that no record of a list of records never changed in place was.
 controlerImmuables(true);
@@ -50,15 +51,19 @@ export function startEmpty() {
 }
 
 // The state that stored texts hold, read as the page reads them: a root with its chunks put back
-// in place. `lire(key)` gives a stored text.
-export function stateFrom(lire) {
-  const texte = lire(KEY);
-  if (texte === null || texte === undefined) return undefined;
-  const s = JSON.parse(texte);
-  return estRacine(s) ? assembler(s, (nom) => lirePartie(lire(PARTIE + nom))).etat : s;
+// in place, opened with `motDePasse` when the books are locked. `lire(key)` gives a stored text.
+export function stateFrom(lire, motDePasse) {
+  const stocke = lire(KEY);
+  if (stocke === null || stocke === undefined) return undefined;
+  const entete = enteteDe(stocke);
+  const v = entete && ouvrirVerrou(motDePasse ?? '', entete);
+  if (entete && !v) throw new Error('The stored books are locked under another passphrase.');
+  const s = JSON.parse(v ? ouvrirRacine(v, stocke) : stocke);
+  const partie = (nom) => (v ? ouvrirPartie(v, nom, lire(PARTIE + nom)) : lirePartie(lire(PARTIE + nom)));
+  return estRacine(s) ? assembler(s, partie).etat : s;
 }
-export const storedState = (storage) => stateFrom((k) => storage.items.get(k));
-export const storedText = (storage) => JSON.stringify(storedState(storage));
+export const storedState = (storage, motDePasse) => stateFrom((k) => storage.items.get(k), motDePasse);
+export const storedText = (storage, motDePasse) => JSON.stringify(storedState(storage, motDePasse));
 
 // The keys and texts under which the page stores a state, as its save writes them: for what must
 // open on a store of this form rather than on the earlier single text.
