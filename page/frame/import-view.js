@@ -3,10 +3,9 @@
 // before anything changes.
 
 import { esc } from './values.js';
-import { save } from './state.js';
 import { exige } from './actions.js';
-import { modal, options, toast, corpsTable, pill } from './toolkit.js';
-import { route } from './shell.js';
+import { options, corpsTable, pill } from './toolkit.js';
+import { fiche } from './forms.js';
 import { decoderFichier, lireTableau, reconnaitre, LU_EN_1252 } from './csv-reader.js';
 
 export const TAILLE_FICHIER = 10_000_000;
@@ -77,15 +76,13 @@ export function dialogueImport(o) {
   const importer = async (ov) => {
     exige(lecture, SANS_FICHIER);
     const lu = await lecture;
-    const { ajouts, majs, refus } = o.importer(lu.lignes, colonnesChoisies(ov), ov.querySelector('[data-maj]').checked);
-    save();
-    route();
-    toast(`${ajouts} ajout(s) · ${majs} mise(s) à jour · ${refus} ligne(s) refusée(s).`);
+    return o.importer(lu.lignes, colonnesChoisies(ov), ov.querySelector('[data-maj]').checked);
   };
-  const ov = modal(o.titre, '<div class="form"><label class="w"><span>Fichier CSV</span><input type="file" accept=".csv,.txt,.tsv"></label></div>'
+  const compte = ({ ajouts, majs, refus }) => `${ajouts} ajout(s) · ${majs} mise(s) à jour · ${refus} ligne(s) refusée(s).`;
+  const ov = fiche(o.titre, '<div class="form"><label class="w"><span>Fichier CSV</span><input type="file" accept=".csv,.txt,.tsv"></label></div>'
     + '<p class="muted">Séparateur « ; », « , » ou tabulation, décimales à virgule, UTF-8 ou Windows-1252 ; la première ligne donne '
     + 'les noms des colonnes. Rien n’est enregistré avant « Importer ».</p><div data-import></div>',
-  [{ l: 'Annuler' }, { l: 'Importer', p: true, f: importer }]);
+  { enregistrer: importer, libelle: 'Importer', message: compte });
   const zone = ov.querySelector('[data-import]');
   ov.querySelector('input[type=file]').addEventListener('change', (ev) => {
     const fichier = ev.target.files?.[0];

@@ -3,9 +3,10 @@
 // balance of the books kept before, then posted as one opening entry.
 
 import { esc, dh, dfr, fmt, numSaisi } from '../frame/values.js';
-import { D, save, exercice } from '../frame/state.js';
-import { act, ask, toast, champNombre, options, dlist } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { D, exercice } from '../frame/state.js';
+import { act, ask, champNombre, options, dlist, redessinerVue } from '../frame/toolkit.js';
+import { agir } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { lienSociete } from '../frame/settings-view.js';
 import { compteLib } from '../accounting/chart.js';
 import { dateRecevable } from '../accounting/dates-view.js';
@@ -15,19 +16,13 @@ import {
   ajouterCompte, modifierCompte, retirerCompte, ajouterFacture, modifierFacture, retirerFacture, comptabiliserOuverture, messageOuverture,
 } from './opening-balances.js';
 
-const fait = (fn) => act((el) => {
-  fn(el);
-  save();
-  route();
-});
+const fait = (fn) => act(agir((el) => { fn(el); }));
 
 // A new line, with the focus in its first field.
-function ajouterEtAller(ajouter, cle) {
-  ajouter();
-  save();
-  route();
+const ajouterEtAller = (ajouter, cle) => act(agir(() => { ajouter(); }, '', () => {
+  redessinerVue();
   document.querySelector(`#main [data-f="${cle()}"]`)?.focus();
-}
+}));
 
 const retirer = (l, fn) => `<button type="button" class="s l" aria-label="${esc(l)}" data-a="${fait(fn)}">✕</button>`;
 
@@ -54,7 +49,7 @@ function comptes(y, o, t) {
   return `<div class="card"><h3>Soldes des comptes (classes 1 à 5)</h3>`
     + '<div class="scroll"><table class="tbl lines stk"><thead><tr><th>Compte</th><th>Intitulé</th><th class="n">Débit</th><th class="n">Crédit</th><th class="x"></th></tr></thead>'
     + `<tbody>${rows}</tbody></table></div>${dlist()}`
-    + `<p><button type="button" data-f="ajouterCompte" data-a="${act(() => ajouterEtAller(() => ajouterCompte(y), () => `o${soldesOuverture(y).comptes.length - 1}-c`))}">+ Ajouter un compte</button></p>`
+    + `<p><button type="button" data-f="ajouterCompte" data-a="${ajouterEtAller(() => ajouterCompte(y), () => `o${soldesOuverture(y).comptes.length - 1}-c`)}">+ Ajouter un compte</button></p>`
     + equilibre(t) + '</div>';
 }
 
@@ -87,18 +82,15 @@ function factures(y, o, cote, total) {
       + `<th>${tiers}</th><th>N° facture</th><th>Date</th><th>Échéance</th><th class="n">Reste dû</th><th class="x"></th></tr></thead>`
       + `<tbody>${liste.map((f) => ligneFacture(y, f)).join('')}</tbody></table></div>`
       + `<p class="muted">Total ${esc(dh(total))}</p>` : `<div class="empty">Aucune facture ${nom} ouverte au ${esc(dfr(debutAnnee(y)))}.</div>`)
-    + `<div class="bar"><button type="button" data-f="ajouter${cote}" data-a="${act(() => ajouterEtAller(() => ajouterFacture(y, cote), cle))}">+ Ajouter une facture ${nom}</button>`
+    + `<div class="bar"><button type="button" data-f="ajouter${cote}" data-a="${ajouterEtAller(() => ajouterFacture(y, cote), cle)}">+ Ajouter une facture ${nom}</button>`
     + `<button type="button" class="s" data-a="${act(() => editTiers(tiers))}">Nouveau ${nom}</button></div></div>`;
 }
 
-async function comptabiliser(y) {
+const comptabiliser = agir(async (y) => {
   const deja = ouvertureComptabilisee(y);
-  if (deja && !(await ask(`Remplacer l'écriture ${deja.num} et les factures reportées non réglées ?`, 'Remplacer'))) return;
-  const n = comptabiliserOuverture(y);
-  save();
-  toast(messageOuverture(y, n));
-  route();
-}
+  if (deja && !(await ask(`Remplacer l'écriture ${deja.num} et les factures reportées non réglées ?`, 'Remplacer'))) return false;
+  return { y, n: comptabiliserOuverture(y) };
+}, ({ y, n }) => messageOuverture(y, n));
 
 function vueOuverture() {
   const { y } = exercice();

@@ -3,9 +3,9 @@
 // (opened from an invoice's screen).
 
 import { esc, fmt, dfr, today } from '../frame/values.js';
-import { save } from '../frame/state.js';
-import { act, ask, modal, fld, readF, table, tag, toast, couleurs } from '../frame/toolkit.js';
-import { V, head, route, go } from '../frame/shell.js';
+import { act, ask, fld, readF, table, tag, couleurs } from '../frame/toolkit.js';
+import { agir, fiche } from '../frame/forms.js';
+import { V, head, go } from '../frame/shell.js';
 import { tiersOf, estReporte } from './documents.js';
 import {
   FREQUENCES, modelesRecurrents, creerModele, modifierModele, basculerPause, supprimerModele, preparerRecurrentes,
@@ -23,11 +23,9 @@ const etat = (m) => (m.pause ? EN_PAUSE : prochaineEcheance(m) ? ACTIVE : TERMIN
 // The days due so far are prepared at once, as they would be at the next opening.
 function enregistrer(fait) {
   fait();
-  const message = messageRecurrentes(preparerRecurrentes());
-  save();
-  toast(['Modèle de facture récurrente enregistré.', message].filter(Boolean).join(' '));
-  go('recurrentes');
+  return messageRecurrentes(preparerRecurrentes());
 }
+const messageModele = (preparees) => ['Modèle de facture récurrente enregistré.', preparees].filter(Boolean).join(' ');
 
 // The dialog of model `m`, or of a new model made from invoice `d`; the first day proposed is
 // one period after the invoice.
@@ -38,10 +36,12 @@ export function editRecurrence(m, d) {
     + fld('Première échéance', 'debut', v.debut, 'date')
     + fld("Jusqu'au (facultatif)", 'fin', v.fin, 'date')
     + '</div><p class="muted">Chaque échéance venue prépare un brouillon daté de son jour, à vérifier puis valider.</p>';
-  modal(m ? `Facture récurrente · ${tiersOf(m.tiers).nom}` : 'Rendre la facture récurrente', corps, [
-    { l: 'Annuler' },
-    { l: 'Enregistrer', p: true, f: (ov) => enregistrer(() => (m ? modifierModele(m, readF(ov)) : creerModele(d, readF(ov)))) },
-  ], 'sm');
+  fiche(m ? `Facture récurrente · ${tiersOf(m.tiers).nom}` : 'Rendre la facture récurrente', corps, {
+    enregistrer: (ov) => enregistrer(() => (m ? modifierModele(m, readF(ov)) : creerModele(d, readF(ov)))),
+    message: messageModele,
+    puis: () => go('recurrentes'),
+    taille: 'sm',
+  });
 }
 
 // The button of an invoice's screen.
@@ -49,17 +49,11 @@ export const boutonRecurrence = (d) => (d.type === 'facture' && !estReporte(d)
   ? `<button type="button" data-a="${act(() => editRecurrence(undefined, d))}">Rendre récurrente</button>` : '');
 
 function actions(m) {
-  const pause = act(() => {
-    basculerPause(m);
-    save();
-    route();
-  });
-  const supprimer = act(async () => {
-    if (!(await ask('Supprimer ce modèle ? Les factures déjà préparées restent.', 'Supprimer', true))) return;
+  const pause = act(agir(() => { basculerPause(m); }));
+  const supprimer = act(agir(async () => {
+    if (!(await ask('Supprimer ce modèle ? Les factures déjà préparées restent.', 'Supprimer', true))) return false;
     supprimerModele(m);
-    save();
-    route();
-  });
+  }));
   return `<button type="button" class="s" data-a="${act(() => editRecurrence(m))}">Modifier</button>`
     + `<button type="button" class="s" data-a="${pause}">${m.pause ? 'Reprendre' : 'Suspendre'}</button>`
     + `<button type="button" class="s d" data-a="${supprimer}">Supprimer</button>`;
