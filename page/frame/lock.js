@@ -15,7 +15,7 @@ import { hkdf } from '@noble/hashes/hkdf.js';
 import { hmac } from '@noble/hashes/hmac.js';
 import { sha256 } from '@noble/hashes/sha2.js';
 import { compresser, decompresser, enTexteScelle, deTexteScelle, empreinte } from './packing.js';
-import { estMap } from './shape.js';
+import { estMap, lireJson } from './shape.js';
 
 // The format of a locked root: the format number, what opening needs, and the root sealed.
 export const FORME_VERROU = 3;
@@ -121,14 +121,6 @@ function deballerPour(v, usage, emballe) {
     return decompresser(ouvrir(v, usage, deTexteScelle(emballe)));
   } catch {
     return null;
-  }
-}
-
-function lireJson(texte) {
-  try {
-    return JSON.parse(texte);
-  } catch {
-    return undefined;
   }
 }
 

@@ -2,10 +2,12 @@
 // the passphrase of a sealed backup file chosen for a restore.
 
 import { esc } from './values.js';
-import { S, save, verrou, changerVerrou, ErreurSauvegarde } from './state.js';
+import { lireJson } from './shape.js';
+import { S, verrou, changerVerrou, ErreurSauvegarde } from './state.js';
 import { creerVerrou, ouvrirVerrou, forceMotDePasse, estSauvegardeChiffree, ouvrirSauvegarde, LONGUEUR_MIN } from './lock.js';
 import { exige } from './actions.js';
 import { act, modal, toast, options } from './toolkit.js';
+import { agir } from './forms.js';
 import { exporterSauvegarde } from './backup.js';
 import { apresPeinture, INCORRECT, DELAIS, delaiInactivite } from './lock-view.js';
 import { route } from './shell.js';
@@ -124,11 +126,9 @@ function retirer() {
     }], 'sm');
 }
 
-function choisirDelai(el) {
+const choisirDelai = agir((el) => {
   S.prefs.verrouApres = Number(el.value);
-  save();
-  route();
-}
+});
 
 const delai = () => `<label class="muted">Verrouillage automatique <select data-c="${act(choisirDelai)}">`
   + `${options(DELAIS, delaiInactivite())}</select></label>`;
@@ -145,17 +145,9 @@ export function carteProtection() {
   return `<div class="card"><h3>Mot de passe</h3><p>${esc(texte)}</p><div class="bar">${boutons}</div></div>`;
 }
 
-function lireJson(texte) {
-  try {
-    return JSON.parse(String(texte).replace(/^\uFEFF/, ''));
-  } catch {
-    return undefined;
-  }
-}
-
 // A backup file's text in clear: a sealed one asks its passphrase; null when the user gives up.
 export function texteDeSauvegarde(texte) {
-  const fichier = lireJson(texte);
+  const fichier = lireJson(String(texte).replace(/^\uFEFF/, ''));
   if (!estSauvegardeChiffree(fichier)) return Promise.resolve(texte);
   return new Promise((resolve) => {
     modal('Sauvegarde chiffrée',

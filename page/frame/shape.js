@@ -7,6 +7,15 @@ import { numSaisi, uid } from './values.js';
 
 export const estMap = (x) => x !== null && typeof x === 'object' && !Array.isArray(x);
 
+// A stored or read text's value, or undefined when it is not JSON: a reader never throws on it.
+export function lireJson(texte) {
+  try {
+    return JSON.parse(texte);
+  } catch {
+    return undefined;
+  }
+}
+
 // What the repairs of one load changed, counted by kind.
 export function carnet() {
   const kinds = new Map();

@@ -5,7 +5,7 @@
 // plain value; the backup file stays its plain text.
 
 import { deballer, empreinte } from './packing.js';
-import { estMap } from './shape.js';
+import { estMap, lireJson } from './shape.js';
 
 // The format of a root: it is the state with its chunked values left null, the format number
 // in place of the state's own (1, the backups'), and the list of its chunks.
@@ -166,14 +166,6 @@ export function lirePartie(emballe) {
     return deballer(emballe);
   } catch {
     return null;
-  }
-}
-
-function lireJson(texte) {
-  try {
-    return JSON.parse(texte);
-  } catch {
-    return undefined;
   }
 }
 
