@@ -8,9 +8,12 @@ import { post, unpost, montantValide } from '../accounting/posting.js';
 import { balance, soldePref, origine } from '../accounting/ledgers.js';
 import { anomalies } from '../accounting/controls.js';
 import { planBase } from '../accounting/chart.js';
+import { ouvertureComptabilisee } from '../sales/opening-balances.js';
 
 export const ANOMALIES = 'Résolvez les anomalies indiquées dans Contrôles avant de clôturer.';
 export const DEJA_CLOTURE = 'Cet exercice est déjà clôturé.';
+export const OUVERTURE_SAISIE = (y) => `Les soldes d'ouverture ${y} sont déjà saisis dans « Soldes d'ouverture » : `
+  + `la clôture de l'exercice ${y - 1} les passerait une seconde fois.`;
 export const nonTermine = (y) => `L'exercice ${y} n'est pas terminé.`;
 
 const finAnnee = (y) => `${y}-12-31`;
@@ -60,6 +63,8 @@ export function cloturer(annee) {
   const fermeture = lignesCloture(rows, resultat);
   if (fermeture.length > 1) post('CL', d, `Clôture de l'exercice ${y}`, `CLOT-${y}`, fermeture, `clot:${y}`);
   const ouverture = lignesOuverture(balance(origine(d), d));
+  // Balances typed for the next year's first day would then be carried forward twice.
+  exige(!ouverture.length || !ouvertureComptabilisee(y + 1), OUVERTURE_SAISIE(y + 1));
   if (ouverture.length) {
     post('AN', `${y + 1}-01-01`, `À-nouveaux ${y + 1} (résultat ${y} en instance d'affectation)`, `AN-${y + 1}`, ouverture, `an:${y + 1}`);
   }

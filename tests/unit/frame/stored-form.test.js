@@ -5,7 +5,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { KEY, PARTIE, S, D, load, save, useStorage, alerte, ErreurSauvegarde, INDISPONIBLE } from '../../../page/frame/state.js';
 import { emballer, deballer } from '../../../page/frame/packing.js';
-import { coupures, estRacine } from '../../../page/frame/stored-form.js';
+import { coupures, estRacine, nomsDe } from '../../../page/frame/stored-form.js';
 import { post } from '../../../page/accounting/posting.js';
 import { memoryStorage, startEmpty, storedState, storedText } from '../helpers/memory-storage.js';
 
@@ -84,7 +84,10 @@ describe('the stored form', () => {
     assert.ok(ecrites.length >= 1 && ecrites.length <= 4, `${ecrites.length} chunks written`);
     assert.equal(storage.writes.at(-1), KEY, 'the root last');
     const apres = new Set(parts(storage));
-    assert.equal([...avant].filter((k) => !apres.has(k)).length, ecrites.length, 'as many chunks gone as written');
+    assert.ok(ecrites.every((k) => !avant.has(k)), 'only new chunks written');
+    // An entry added may split the last chunk in two: what goes is what the root no longer names.
+    assert.deepEqual([...apres].sort(), [...nomsDe(root(storage))].map((n) => PARTIE + n).sort(), 'only the chunks the root names');
+    assert.ok([...avant].filter((k) => !apres.has(k)).length <= ecrites.length, 'no more chunks gone than written');
     assert.equal(storedText(storage), JSON.stringify(S));
   });
 

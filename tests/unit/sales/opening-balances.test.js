@@ -15,6 +15,8 @@ import { rapport } from '../../../page/overview/reports.js';
 import { anomalies } from '../../../page/accounting/controls.js';
 import { lettrage } from '../../../page/accounting/lettering.js';
 import { balance } from '../../../page/accounting/ledgers.js';
+import { post } from '../../../page/accounting/posting.js';
+import { cloturer, OUVERTURE_SAISIE } from '../../../page/overview/closing.js';
 import { commerce, valide, payer, entreeDe } from '../helpers/commerce.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 
@@ -108,6 +110,15 @@ describe('the opening entry', () => {
     saisir();
     SOC().cloture = '2025-12-31';
     refuse(() => comptabiliserOuverture(Y), CLOTURE_FAITE(Y));
+  });
+
+  test('once typed and posted, a closing of the previous year that would carry balances forward again is refused', () => {
+    commerce();
+    saisir();
+    comptabiliserOuverture(Y);
+    post('OD', `${Y - 1}-06-30`, 'Apport', 'A1', [{ c: '5141', d: 500 }, { c: '1111', cr: 500 }]);
+    save();
+    refuse(() => toutOuRien(() => cloturer(Y - 1)), OUVERTURE_SAISIE(Y));
   });
 });
 
