@@ -1,9 +1,9 @@
 // The import of 5 000 clients from a French spreadsheet's CSV export (byte-order mark, ";",
 // CR LF, quoted cells), in headless Chromium through the view's own dialog: from the file chosen
 // to its preview on screen (read, decoded, parsed, every line given its verdict, the table drawn),
-// target 1 s; from "Importer" to the list of 5 000 clients drawn again with the records saved,
-// target 2 s (most of it the list itself, drawn whole, and the save of 5 000 new records). On an
-// empty company and on the largest company. Medians of several runs, timed in the page.
+// target 1 s; from "Importer" to the list of 5 000 clients shown again with the records saved,
+// target 1 s (the save of 5 000 new records and the list's first rows, the others drawn just
+// after). On an empty company and on the largest company. Medians of several runs, timed in the page.
 
 import { launch, ouvrirAvec, median, storedState } from './browser.js';
 import { grandeSociete } from './generate.js';
@@ -52,7 +52,7 @@ try {
     const xs = [];
     for (let i = 0; i < RUNS; i++) xs.push(await une(browser, etat));
     console.log(`import of ${N} clients, ${nom}: preview ${median(xs.map((x) => x.apercu)).toFixed(0)} ms (target 1000), `
-      + `import and save ${median(xs.map((x) => x.enregistrement)).toFixed(0)} ms (target 2000)`);
+      + `import and save ${median(xs.map((x) => x.enregistrement)).toFixed(0)} ms (target 1000)`);
   }
 } finally {
   await browser.close();

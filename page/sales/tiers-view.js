@@ -86,7 +86,7 @@ function listeTiers(type) {
       { l: 'Code', k: 'code', libre: 1 }, { l: 'Nom', k: 'nom', libre: 1 }, { l: 'Ville', k: 'ville', libre: 1 }, { l: 'ICE', k: 'ice' },
       { l: `${client ? 'CA' : 'Achats'} ${y} HT`, n: 1, f: (t) => fmt(de(t.id).ca) },
       { l: client ? 'Reste à encaisser' : 'Reste à payer', n: 1, f: (t) => fmt(de(t.id).solde) },
-    ], liste, { click: (t) => editTiers(type, t), empty: `Aucun ${type.toLowerCase()} pour le moment.` });
+    ], liste, { click: (t) => editTiers(type, t), empty: `Aucun ${type.toLowerCase()} pour le moment.`, bloc: 150, differer: 4 });
 }
 
 V.clients = { t: 'Clients', r: () => listeTiers(CLIENT), menu: ['Ventes', 6] };

@@ -71,7 +71,7 @@ function vueArticles() {
       { l: 'Référence', k: 'ref', libre: 1 }, { l: 'Désignation', k: 'nom', libre: 1 }, { l: 'Type', k: 'type' },
       { l: 'Prix achat HT', n: 1, f: (a) => fmt(a.pa) }, { l: 'Prix vente HT', n: 1, f: (a) => fmt(a.pv) },
       { l: 'TVA', n: 1, f: (a) => `${a.tva}%` }, { l: 'Stock', n: 1, h: stock },
-    ], liste, { click: (a) => editArticle(a), empty: 'Aucun article pour le moment.' });
+    ], liste, { click: (a) => editArticle(a), empty: 'Aucun article pour le moment.', bloc: 150, differer: 4 });
 }
 
 V.articles = { t: 'Articles et services', r: vueArticles, menu: ['Stock et production', 1] };
