@@ -17,7 +17,7 @@ import { recherche } from './search.js';
 import { dessinerVue, focusVue } from './redraw.js';
 import { placerParRang } from './ranks.js';
 import { travauxOuverture } from './company-open.js';
-import { demanderMotDePasse, boutonVerrouiller, verrouillerSiInactif } from './lock-view.js';
+import { demanderMotDePasse, boutonVerrouiller, verrouillerSiInactif, apresPeinture } from './lock-view.js';
 
 // Views by route key, each registered by its own module: { t: title, r: draw(arg) → markup,
 // menu: [group, rank], its place in the side menu (a view without one is reached from other
@@ -255,16 +255,22 @@ function enTetesImpression(vue) {
 
 // The company shown, as last opened: a state read again (a start, a restore, another tab's data)
 // or another company chosen opens it anew. The subsystems' work on opening runs once per
-// opening, as one action, before the view shows what it did.
+// opening, as one action, once the view is painted: an action first copies the books it may
+// have to put back, which ten years of them make too long to wait for before the first view.
 let ouverte = null;
 function ouvrirSociete() {
   if ((ouverte?.etat === S && ouverte.id === S.cur) || !peutEcrire()) return;
-  ouverte = { etat: S, id: S.cur };
-  lancer(() => {
-    const message = travauxOuverture();
-    if (!message) return;
-    save();
-    toast(message);
+  const cette = { etat: S, id: S.cur };
+  ouverte = cette;
+  apresPeinture().then(() => {
+    if (ouverte !== cette || S !== cette.etat || S.cur !== cette.id || !peutEcrire()) return;
+    lancer(() => {
+      const message = travauxOuverture();
+      if (!message) return;
+      save();
+      toast(message);
+      route();
+    });
   });
 }
 
