@@ -11,6 +11,7 @@ import {
   ENFANTS_INVALIDES, CHARGES_INVALIDES, NET_NEGATIF,
 } from '../../../page/payroll/payslips.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 import { DATE_INVALIDE, CLOTURE_2026, DEUX_LIGNES, DEPOINTEZ, DELETTREZ, MONTANT } from '../helpers/messages.js';
 
@@ -25,8 +26,7 @@ const embaucher = (champs) => enregistrerSal(null, { ...FICHE, ...champs });
 // calculation (9000 with absences, overtime, a bonus and an advance); then one without tax, a
 // senior one with overtime at +50 %, and a married one with an absence and an advance.
 function quatre() {
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   const [a, b, c, d] = [
     { nom: 'Amina Alaoui', salaire: 9000, embauche: '2020-09-01', transport: 600, prime: 300, chargesIR: '3' },
     { nom: 'Brahim Bennani', salaire: 5000, embauche: '2025-01-01' },
