@@ -47,7 +47,7 @@ const irMensuel = (sni, lignes) => {
   return Math.max(r2(sni * taux / 100 - ded), 0);
 };
 
-const HS_NEGATIVES = 'Heures supplémentaires négatives interdites.';
+export const HS_NEGATIVES = 'Heures supplémentaires négatives interdites.';
 
 // A figure that cannot be below zero; the messages name what the user typed, and an employee's
 // own figures their field of his form.

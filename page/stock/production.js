@@ -11,8 +11,8 @@ import { ajouterMouvement } from './articles.js';
 export const LANCE = 'Lancé';
 export const TERMINE = 'Terminé';
 
-const PROPRE_COMPOSANT = 'Le produit fini ne peut pas être son propre composant.';
-const QUANTITE_OF = 'Quantité à fabriquer invalide : elle doit être supérieure à 0.';
+export const PROPRE_COMPOSANT = 'Le produit fini ne peut pas être son propre composant.';
+export const QUANTITE_OF = 'Quantité à fabriquer invalide : elle doit être supérieure à 0.';
 
 const composants = (nom) => (Array.isArray(nom?.comp) ? nom.comp : []);
 const article = (id) => (D().articles ?? []).find((a) => a.id === id);

@@ -11,7 +11,7 @@ import { pointCloture } from '../accounting/closing-points.js';
 import { typeDe, signe, totaux, tvaAchat, estReporte } from '../sales/documents.js';
 import { tvaDeduite } from '../assets/expenses.js';
 
-const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
+export const PERIODE_INVALIDE = 'Période de TVA ou crédit invalide.';
 
 // An emptied start bound leaves the period open at its start; an emptied end bound takes nothing.
 const dans = (date, du, au) => typeof date === 'string' && (!du || date >= du) && Boolean(au) && date <= au;

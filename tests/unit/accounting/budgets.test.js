@@ -1,12 +1,13 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { KEY, S, D, SOC, load, useStorage } from '../../../page/frame/state.js';
+import { KEY, S, D, load, useStorage } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { cloturer } from '../../../page/overview/closing.js';
 import {
   budgetDe, lignesBudget, ecartDefavorable, enregistrerBudget, supprimerBudget, RACINE_INVALIDE,
 } from '../../../page/accounting/budgets.js';
 import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { refuse } from '../helpers/books.js';
 import { MONTANT } from '../helpers/messages.js';
 
@@ -17,8 +18,7 @@ const vue = (y) => lignesBudget(y).map((l) => [l.c, l.prevu, l.realise, l.ecart,
 // on 7121 to date, and entries after today that no actual holds yet.
 function auQuinzeJuin(t) {
   t.mock.timers.enable({ apis: ['Date'], now: new Date(2026, 5, 15, 10) });
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   ecrire('2026-02-10', 1500, '6111', '4411');
   ecrire('2026-03-10', 1000, '6125', '4411');
   ecrire('2026-04-30', 120000, '3421', '7121');

@@ -1,14 +1,9 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { D, SOC } from '../../../page/frame/state.js';
+import { D } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { pointsCloture } from '../../../page/accounting/closing-points.js';
-import { startEmpty } from '../helpers/memory-storage.js';
-
-function societe2026() {
-  startEmpty();
-  SOC().exercice = 2026;
-}
+import { societe2026 } from '../helpers/company.js';
 
 describe('pointsCloture', () => {
   const points = () => pointsCloture(2026).map((p) => [p.l, p.fait, p.vue]);

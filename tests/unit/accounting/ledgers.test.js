@@ -6,15 +6,13 @@ import {
   origine, lignesEcr, balance, soldePref, soldeCompte, resultat, grandLivre, balanceParClasse,
 } from '../../../page/accounting/ledgers.js';
 import { startEmpty } from '../helpers/memory-storage.js';
-import { suivreLivres } from '../helpers/books.js';
+import { suivreLivres, ecrire } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
 
 const annee = { du: '2026-01-01', au: '2026-12-31' };
 const atlas = () => chargerSociete('atlas-2026');
 // The fixture's letters: the invoice to Atlas Négoce and its payment, on the client account.
 const LETTRES = new Map([['e03:0', 'A'], ['e05:1', 'A']]);
-// A two-line entry: the amount from the debited account to the credited one.
-const ecrire = (j, date, m, debit, credit, src = '') => post(j, date, `${j} ${date}`, '', [{ c: debit, d: m }, { c: credit, cr: m }], src);
 
 describe('reports of the fixture company', () => {
   test('the fixture keeps the rules of the books', () => {

@@ -6,6 +6,7 @@ import {
   post, unpost, verifierLignes, dateOuverte, verrou, datePlausible, horsExercice,
 } from '../../../page/accounting/posting.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
 import {
   DEUX_LIGNES, COMPTE_OBLIGATOIRE, MONTANT, UNE_COLONNE, ecart, DATE_INVALIDE, cloture, CLOTURE_2026, DEPOINTEZ, DELETTREZ,
@@ -70,9 +71,7 @@ describe('dates and the closed-period lock', () => {
   });
 
   test('a year before 2000 or beyond the fiscal year + 5 is refused, to every source, and nothing is posted', () => {
-    startEmpty();
-    SOC().exercice = 2026;
-    save();
+    societe2026();
     const cases = [
       ['0026-12-29', anneeImpossible('0026')], ['0002-12-29', anneeImpossible('0002')], ['1999-12-31', anneeImpossible('1999')],
       ['2000-01-01', null], ['2026-12-29', null], ['2031-12-31', null], ['2032-01-01', anneeImpossible('2032')],
@@ -93,8 +92,7 @@ describe('dates and the closed-period lock', () => {
   });
 
   test('a date outside the fiscal year shown and the next one is one to confirm', () => {
-    startEmpty();
-    SOC().exercice = 2026;
+    societe2026();
     const cases = [['2025-12-31', true], ['2026-01-01', false], ['2027-12-31', false], ['2028-01-01', true], ['0026-12-29', true]];
     assert.deepEqual(cases.map(([date]) => [date, horsExercice(date)]), cases);
   });

@@ -7,11 +7,10 @@ import {
   CPC, RESULTATS_CPC, calcCPC, calcBilan, equilibre, placeBilan, exercicePrecedent, unAnAvant, lignesBilan, lignesCPC,
 } from '../../../page/accounting/statements.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { ecrire } from '../helpers/books.js';
 
 const AN = { du: '2026-01-01', au: '2026-12-31' };
 const cpc = () => calcCPC(AN.du, AN.au);
-// A two-line entry: the amount from the debited account to the credited one.
-const ecrire = (j, date, m, debit, credit, src = '') => post(j, date, `${j} ${date}`, '', [{ c: debit, d: m }, { c: credit, cr: m }], src);
 
 // The invoice of 1000.00 excluding VAT on 7124 and the purchase of 400.00 on 6126.
 function venteEtAchat() {

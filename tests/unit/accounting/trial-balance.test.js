@@ -5,9 +5,8 @@ import { post } from '../../../page/accounting/posting.js';
 import { balance } from '../../../page/accounting/ledgers.js';
 import { balanceSixColonnes, balanceAuxiliaire, sommeSix } from '../../../page/accounting/trial-balance.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { ecrire } from '../helpers/books.js';
 
-// A two-line entry: the amount from the debited account to the credited one.
-const ecrire = (j, date, m, debit, credit, src = '') => post(j, date, `${j} ${date}`, 'P', [{ c: debit, d: m }, { c: credit, cr: m }], src);
 const six = (r) => [r.od, r.oc, r.d, r.cr, r.sd, r.sc];
 // The closing balance as the trial balance signs it: debit positive.
 const r2s = (r) => Math.round((r.sd - r.sc) * 100) / 100;

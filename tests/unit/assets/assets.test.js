@@ -9,7 +9,8 @@ import {
   OBLIGATOIRES, DATE_ACQUISITION, DUREE_INVALIDE, PRIX_INVALIDE,
 } from '../../../page/assets/assets.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
-import { refuse, suivreLivres } from '../helpers/books.js';
+import { societe2026 } from '../helpers/company.js';
+import { refuse } from '../helpers/books.js';
 import { DATE_INVALIDE, CLOTURE_2026 } from '../helpers/messages.js';
 
 const asset = (c = {}) => ({ id: 'i1', nom: 'Serveur', c: '2355', ca: '28355', date: '2026-07-01', val: 60000, duree: 5, ...c });
@@ -20,13 +21,7 @@ const lines = (e) => e.lignes.map((l) => [l.c, l.d, l.cr, l.l]);
 const entry = (src) => D().ecr.filter((e) => e.src === src);
 
 // A company whose assets are given; the books are checked after every change.
-function company(...assets) {
-  startEmpty();
-  SOC().exercice = 2026;
-  D().immos.push(...assets);
-  save();
-  return suivreLivres();
-}
+const company = (...immos) => societe2026({ donnees: { immos } });
 
 describe('the depreciation plan', () => {
   test('the declining coefficient follows the useful life', () => {

@@ -10,7 +10,8 @@ import {
   CHOISIR_SALARIE, MONTANT_A_SAISIR, TVA_HORS_MONTANT, NOTE_FIGEE, DATE_INVALIDE,
 } from '../../../page/assets/expenses.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
-import { refuse, suivreLivres } from '../helpers/books.js';
+import { societe2026 } from '../helpers/company.js';
+import { refuse } from '../helpers/books.js';
 import { CLOTURE_2026, DEPOINTEZ, anneeImpossible } from '../helpers/messages.js';
 
 const SAL = { id: 's1', nom: 'Amina Berrada' };
@@ -24,14 +25,7 @@ const caisse = () => D().banques.find((b) => b.c === '5161');
 const banque = () => D().banques.find((b) => b.c === '5141');
 
 // A company with one employee and the claims given; the books are checked after every change.
-function company(...claims) {
-  startEmpty();
-  SOC().exercice = 2026;
-  D().sal.push({ ...SAL });
-  D().frais.push(...claims);
-  save();
-  return suivreLivres();
-}
+const company = (...frais) => societe2026({ donnees: { sal: [SAL], frais } });
 
 describe('the claim record', () => {
   test('each category has its expense account, in order; an unknown label takes the first one', () => {

@@ -5,7 +5,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   KEY, PARTIE, S, D, SOC, load, save, useStorage, alerte, ErreurSauvegarde, changerVerrou, utiliserVerrou, enteteStockee,
-  motDePasseRequis, MOT_DE_PASSE_REQUIS, verrou,
+  motDePasseRequis, MOT_DE_PASSE_REQUIS, INDISPONIBLE, verrou,
 } from '../../../page/frame/state.js';
 import {
   creerVerrou, ouvrirVerrou, enteteDe, scellerPartie, ouvrirPartie, sauvegardeChiffree, ouvrirSauvegarde, estSauvegardeChiffree,
@@ -21,7 +21,6 @@ const MDP = 'rose des sables 1987';
 const SOCIETE = 'Menuiserie Tafraout';
 const CLIENT = 'Cordonnerie Zerktouni';
 const MONTANT = 4837.19;
-const INDISPONIBLE = 'Stockage indisponible. Exportez une sauvegarde avant de quitter.';
 
 const ASIDE = `${KEY}.illisible.`;
 const parts = (storage) => [...storage.items.keys()].filter((k) => k.startsWith(PARTIE));

@@ -9,6 +9,7 @@ import { balance, grandLivre } from '../../../page/accounting/ledgers.js';
 import { ecrituresJournal } from '../../../page/accounting/entries.js';
 import { planBase } from '../../../page/accounting/chart.js';
 import { memoryStorage, startEmpty, storedState, storedText } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 
 const annee = () => new Date().getFullYear();
 
@@ -284,8 +285,7 @@ describe('stored data put in shape', () => {
   // A small company of two entries, as a page stores it, damaged by `abimer` (given the parsed
   // state and its dataset).
   function abime(abimer) {
-    startEmpty();
-    SOC().exercice = 2026;
+    societe2026();
     post('OD', '2026-03-05', 'Frais de tenue', '', [{ c: '6147', d: 100 }, { c: '5141', cr: 100 }]);
     post('VT', '2026-04-10', 'Facture FA-1', 'FA-1', [{ c: '3421', d: 1200 }, { c: '7124', cr: 1000 }, { c: '4455', cr: 200 }]);
     const state = JSON.parse(JSON.stringify(S));

@@ -1,7 +1,8 @@
-// What the books must hold after every change, whoever made it.
+// What the books must hold after every change, whoever made it; and the plainest entry to write in them.
 
 import assert from 'node:assert/strict';
 import { D, SOC } from '../../../page/frame/state.js';
+import { post } from '../../../page/accounting/posting.js';
 
 const CLES_POST = ['c', 'cr', 'd', 'docId', 'l', 'sec'];
 // The entry form rewrites the lines of an entry it edits without the settled document's id.
@@ -45,6 +46,10 @@ export function suivreLivres(saisies = []) {
     },
   };
 }
+
+// A two-line entry: the amount from the debited account to the credited one, labelled with its
+// journal and date.
+export const ecrire = (j, date, m, debit, credit, src = '') => post(j, date, `${j} ${date}`, '', [{ c: debit, d: m }, { c: credit, cr: m }], src);
 
 // The whole company as text.
 export const societe = () => JSON.stringify({ soc: SOC(), data: D() });

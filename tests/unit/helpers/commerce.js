@@ -1,10 +1,10 @@
 // A small trading company of 2026 whose books are written by the page's own operations:
 // validated documents, their payments and grouped settlements.
 
-import { D, SOC, save } from '../../../page/frame/state.js';
+import { D } from '../../../page/frame/state.js';
 import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import { traiterPaiement } from '../../../page/sales/payments.js';
-import { startEmpty } from './memory-storage.js';
+import { societe2026 } from './company.js';
 
 const TIERS = [
   { id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421' },
@@ -16,12 +16,8 @@ const TIERS = [
 // one out), `plus` adds others after them, `articles` gives its articles; any other option is a
 // field of the company record (`regime`, `exercice`).
 export function commerce({ tiers = {}, plus = [], articles = [], ...societe } = {}) {
-  startEmpty();
-  Object.assign(SOC(), { exercice: 2026, ...societe });
   const lesTiers = TIERS.filter((t) => tiers[t.id] !== null).map((t) => ({ ...t, ...tiers[t.id] }));
-  D().tiers.push(...lesTiers, ...structuredClone(plus));
-  D().articles.push(...structuredClone(articles));
-  save();
+  societe2026({ ...societe, donnees: { tiers: [...lesTiers, ...plus], articles } });
 }
 
 export const banque = () => D().banques[0].id;

@@ -18,18 +18,13 @@ import { startEmpty } from '../helpers/memory-storage.js';
 import { suivreLivres, refuse, societe } from '../helpers/books.js';
 import { chargerSociete, assertGolden } from '../helpers/fixtures.js';
 import { commerce, valide } from '../helpers/commerce.js';
+import { societe2026 } from '../helpers/company.js';
 import { CLOTURE_2026, ecart } from '../helpers/messages.js';
 
 // A year is closed once it has ended: these closings of 2026 run on a day of January 2027,
 // whatever the machine's date.
 const leJour = (t, iso) => t.mock.timers.setTime(new Date(`${iso}T10:00:00`).getTime());
 beforeEach((t) => t.mock.timers.enable({ apis: ['Date'], now: new Date('2027-01-15T10:00:00') }));
-
-function societe2026() {
-  startEmpty();
-  SOC().exercice = 2026;
-  return suivreLivres();
-}
 
 // Balances against the bank: positive for a debit balance, negative for a credit one.
 function livres(soldes, date = '2026-06-30', src = '') {

@@ -8,6 +8,7 @@ import { enregistrerSal, calculerMois, comptabiliserPaie, payerPaie, payerSocial
 import { previsionnel, estimationPaie, tresorerieOuverture } from '../../../page/overview/forecast.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { commerce, valide, payer, banque } from '../helpers/commerce.js';
+import { ficheSalarie } from '../helpers/employees.js';
 
 // A Monday: week 1 runs from 15/06 to 21/06, week 3 holds 30/06, week 4 the 10/07, week 2 neither.
 const JOUR = '2026-06-15';
@@ -19,11 +20,7 @@ const echeance = (type, tiers, ttc, ech) => Object.assign(valide(type, tiers, tt
 // contributions and 1 054,50 employer contributions.
 const NET = 4663;
 const SOCIAL = 1391.5;
-const FICHE = {
-  mat: '', cin: '', cnss: '', poste: '', contrat: 'CDI', embauche: '2025-01-01', salaire: 5000, situation: 'Célibataire',
-  enfants: 0, chargesIR: '0', transport: 0, prime: 0, rib: '', statut: 'Actif',
-};
-const embaucher = (nom, statut = 'Actif') => enregistrerSal(null, { ...FICHE, nom, statut });
+const embaucher = (nom, statut = 'Actif') => enregistrerSal(null, ficheSalarie({ embauche: '2025-01-01', salaire: 5000, nom, statut }));
 
 describe('the invoices still due', () => {
   test('each in the week of its due date, the overdue and undated ones in the first week, what is paid left out', () => {

@@ -1,7 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { addDays } from '../../../page/frame/values.js';
-import { anciennete, bareme2027, calcPaie, aVerifier } from '../../../page/payroll/payroll.js';
+import { anciennete, bareme2027, calcPaie, aVerifier, HS_NEGATIVES } from '../../../page/payroll/payroll.js';
 import { reglesDu } from '../../../page/payroll/rules.js';
 
 // The figures of a result named in the expected record, so that each case states only what it is about.
@@ -217,9 +217,9 @@ describe('refusals', () => {
       [{ prime: -1 }, {}, 'Prime mensuelle négative interdite.'],
       [{ transport: '-0,01' }, {}, 'Indemnité de transport négative interdite.'],
       [{}, { abs: -1 }, "Jours d'absence négatifs interdits."],
-      [{}, { hs: -2 }, 'Heures supplémentaires négatives interdites.'],
-      [{}, { hs50: '-1' }, 'Heures supplémentaires négatives interdites.'],
-      [{}, { hs100: -0.5 }, 'Heures supplémentaires négatives interdites.'],
+      [{}, { hs: -2 }, HS_NEGATIVES],
+      [{}, { hs50: '-1' }, HS_NEGATIVES],
+      [{}, { hs100: -0.5 }, HS_NEGATIVES],
       [{}, { prime: -200 }, 'Prime du mois négative interdite.'],
       [{}, { avance: -1000 }, 'Avance sur salaire négative interdite.'],
     ];

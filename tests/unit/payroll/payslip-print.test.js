@@ -4,11 +4,9 @@ import { D, SOC } from '../../../page/frame/state.js';
 import { enregistrerSal, calculerMois } from '../../../page/payroll/payslips.js';
 import { bulletinHTML } from '../../../page/payroll/payslip-print.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { ficheSalarie } from '../helpers/employees.js';
 
-const FICHE = {
-  mat: 'M001', nom: 'Brahim Bennani', cin: 'AB12', cnss: '555', poste: 'Magasinier', contrat: 'CDI', embauche: '', salaire: 5000,
-  situation: 'Célibataire', enfants: 0, chargesIR: '0', transport: 0, prime: 0, rib: '', statut: 'Actif',
-};
+const FICHE = ficheSalarie({ mat: 'M001', nom: 'Brahim Bennani', cin: 'AB12', cnss: '555', poste: 'Magasinier', salaire: 5000 });
 
 // The cells of each row of the payslip's table, and the texts of its header's framed block.
 const rangs = (html) => [...html.matchAll(/<tr[^>]*>(.*?)<\/tr>/g)].slice(1)

@@ -11,22 +11,16 @@ import {
   ENFANTS_INVALIDES, CHARGES_INVALIDES, NET_NEGATIF,
 } from '../../../page/payroll/payslips.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { suivreLivres, refuse } from '../helpers/books.js';
 import { DATE_INVALIDE, CLOTURE_2026, DEUX_LIGNES, DEPOINTEZ, DELETTREZ, MONTANT } from '../helpers/messages.js';
-
-// The employee form's values, as the form reads them.
-const FICHE = {
-  mat: '', nom: '', cin: '', cnss: '', poste: '', contrat: 'CDI', embauche: '', salaire: 0, situation: 'Célibataire',
-  enfants: 0, chargesIR: '0', transport: 0, prime: 0, rib: '', statut: 'Actif',
-};
-const embaucher = (champs) => enregistrerSal(null, { ...FICHE, ...champs });
+import { ficheSalarie, embaucher } from '../helpers/employees.js';
 
 // Four employees of June 2026 and their month: the first is the worked example of the pay
 // calculation (9000 with absences, overtime, a bonus and an advance); then one without tax, a
 // senior one with overtime at +50 %, and a married one with an absence and an advance.
 function quatre() {
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   const [a, b, c, d] = [
     { nom: 'Amina Alaoui', salaire: 9000, embauche: '2020-09-01', transport: 600, prime: 300, chargesIR: '3' },
     { nom: 'Brahim Bennani', salaire: 5000, embauche: '2025-01-01' },
@@ -59,7 +53,7 @@ describe('the register', () => {
       'chargesIR', 'transport', 'prime', 'rib', 'actif']);
     assert.deepEqual([s.mat, s.nom, s.salaire, s.enfants, s.chargesIR, s.rib, s.actif], ['M001', 'Amina Alaoui', 8500.5, 2, '', '011 780', true]);
     assert.equal(salarieNeuf().mat, 'M002');
-    const meme = enregistrerSal(s, { ...FICHE, nom: 'Amina Alaoui', chargesIR: '0', statut: 'Sorti' });
+    const meme = enregistrerSal(s, ficheSalarie({ nom: 'Amina Alaoui', chargesIR: '0', statut: 'Sorti' }));
     assert.equal(meme, s);
     assert.deepEqual([D().sal.length, s.chargesIR, s.actif], [1, '0', false]);
   });
@@ -82,7 +76,7 @@ describe('the register', () => {
     ];
     for (const [champs, message, champ] of cases) {
       refuse(() => toutOuRien(() => embaucher(champs)), message, JSON.stringify(champs));
-      refuse(() => toutOuRien(() => enregistrerSal(D().sal[0], { ...FICHE, ...champs })), message, `edit ${JSON.stringify(champs)}`);
+      refuse(() => toutOuRien(() => enregistrerSal(D().sal[0], ficheSalarie(champs))), message, `edit ${JSON.stringify(champs)}`);
       assert.throws(() => toutOuRien(() => embaucher(champs)), { message, champ }, JSON.stringify(champs));
     }
   });
@@ -90,7 +84,7 @@ describe('the register', () => {
   test('an employee with a payslip stays, to be marked as gone; one without is deleted', () => {
     startEmpty();
     const [a, b] = [embaucher({ nom: 'Amina Alaoui', salaire: 6000 }), embaucher({ nom: 'Brahim Bennani', salaire: 5000 })];
-    enregistrerSal(b, { ...FICHE, nom: 'Brahim Bennani', salaire: 5000, statut: 'Sorti' });
+    enregistrerSal(b, ficheSalarie({ nom: 'Brahim Bennani', salaire: 5000, statut: 'Sorti' }));
     calculerMois('2026-03');
     save();
     refuse(() => toutOuRien(() => supprimerSal(a)), A_DES_BULLETINS);
@@ -156,7 +150,7 @@ describe('preparing a month', () => {
     const livres = suivreLivres();
     calculerMois('2026-06', variables);
     comptabiliserPaie('2026-06', bulletinsDuMois('2026-06'));
-    enregistrerSal(a, { ...FICHE, ...a, statut: 'Sorti' });
+    enregistrerSal(a, ficheSalarie({ ...a, statut: 'Sorti' }));
     const apres = calculerMois('2026-06', variables);
     assert.deepEqual(apres.map((x) => x.sid), [b.id, c.id, d.id]);
     assert.deepEqual(bulletinsDuMois('2026-06'), apres);
@@ -195,7 +189,7 @@ describe('preparing a month', () => {
     assert.deepEqual(variablesDe(s, '2026-06'), { abs: 1.5, hs: 2, hs50: 3, hs100: 4, prime: 200, avance: 250 });
     assert.deepEqual(variablesDe(s, '2026-07').prime, 0, 'another month');
     // A fixed bonus raised since then leaves the month's own bonus at nothing rather than below.
-    enregistrerSal(s, { ...FICHE, ...s, prime: 900 });
+    enregistrerSal(s, ficheSalarie({ ...s, prime: 900 }));
     assert.equal(variablesDe(s, '2026-06').prime, 0);
   });
 

@@ -6,6 +6,7 @@ import { calcPaie, impotAnnuel } from '../../../page/payroll/payroll.js';
 import { enregistrerSal, calculerMois, comptabiliserPaie, bulletinsDuMois, ecritureDe, PAIE_SRC } from '../../../page/payroll/payslips.js';
 import { annuelIR, revueIR } from '../../../page/payroll/statements.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { ficheSalarie } from '../helpers/employees.js';
 
 describe('the table of payroll rules', () => {
   test('a pay month takes the generation it falls in, and none after the last', () => {
@@ -49,10 +50,7 @@ describe('the table of payroll rules', () => {
     famille: { parAn: 800, parMois: 800 / 12, max: 6, selonFamille: false },
     anciennete: [[10, 30], [1, 3]],
   };
-  const FICHE = {
-    mat: '', nom: 'Amina Alaoui', cin: '', cnss: '', poste: '', contrat: 'CDI', embauche: '2027-01-15', salaire: 9000,
-    situation: 'Célibataire', enfants: 0, chargesIR: '2', transport: 700, prime: 0, rib: '', statut: 'Actif',
-  };
+  const FICHE = ficheSalarie({ nom: 'Amina Alaoui', embauche: '2027-01-15', salaire: 9000, chargesIR: '2', transport: 700 });
 
   test('a year added to the table is computed, posted and reviewed with no other change', () => {
     PAIE.push(EN_2028);

@@ -7,18 +7,15 @@ import {
 } from '../../../page/payroll/statements.js';
 import { cents } from '../../../page/frame/values.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
+import { ficheSalarie } from '../helpers/employees.js';
 
-const FICHE = {
-  mat: '', nom: '', cin: '', cnss: '', poste: '', contrat: 'CDI', embauche: '2025-06-01', salaire: 0, situation: 'Célibataire',
-  enfants: 0, chargesIR: '0', transport: 0, prime: 0, rib: '', statut: 'Actif',
-};
-const embaucher = (champs) => enregistrerSal(null, { ...FICHE, ...champs });
+const embaucher = (champs) => enregistrerSal(null, ficheSalarie({ embauche: '2025-06-01', ...champs }));
 const MOIS_2026 = Array.from({ length: 12 }, (_, i) => `2026-${String(i + 1).padStart(2, '0')}`);
 
 // A company of 2026 with the worked example, 8000 a month and two dependants, paid every month.
 function annee(autres = []) {
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   const a = embaucher({ nom: 'Amina Alaoui', salaire: 8000, chargesIR: '2' });
   const autresSal = autres.map(embaucher);
   for (const m of MOIS_2026) calculerMois(m);

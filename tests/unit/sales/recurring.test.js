@@ -1,7 +1,8 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { KEY, S, D, SOC, save, load, useStorage, alerte } from '../../../page/frame/state.js';
-import { memoryStorage, startEmpty } from '../helpers/memory-storage.js';
+import { memoryStorage } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { travauxOuverture } from '../../../page/frame/company-open.js';
 import { nouveauDoc } from '../../../page/sales/lifecycle.js';
 import { totaux } from '../../../page/sales/documents.js';
@@ -108,8 +109,7 @@ test('only a client invoice with its client and lines becomes a model, on a cale
 });
 
 test('models and opening balances stored in a wrong shape are put in shape at a start, and their readers answer', () => {
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   D().recurrentes = [{ id: 'm1', tiers: 5, frequence: 'mensuelle', debut: '2026-01-10', lignes: 'x', remise: '10,5', pause: 'oui' }, 'rien'];
   D().ouvertures = { 2026: { comptes: [{ c: 5141, d: '1 000,50' }], factures: 'aucune' }, 2025: 'illisible' };
   useStorage(memoryStorage({ [KEY]: JSON.stringify(S) }));

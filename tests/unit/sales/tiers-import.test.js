@@ -1,12 +1,12 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { D, SOC, save } from '../../../page/frame/state.js';
+import { D, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { decoderFichier, lireTableau, reconnaitre, AUCUNE_A_IMPORTER } from '../../../page/frame/csv-reader.js';
 import { enregistrerTiers } from '../../../page/sales/tiers.js';
 import { CHAMPS_TIERS, apercuTiers, importerTiers } from '../../../page/sales/tiers-import.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { refuse } from '../helpers/books.js';
 import { clientsTableur, octets } from '../helpers/imports.js';
 
@@ -19,11 +19,7 @@ function fichier(bytes) {
 const verdicts = (f, maj = false, type = 'Client') => apercuTiers(type, f.lignes, f.colonnes, maj).map((l) => [l.n, l.etat, l.raison]);
 const clients = () => D().tiers.filter((t) => t.type === 'Client');
 
-function societe() {
-  startEmpty();
-  SOC().delai = 45;
-  save();
-}
+const societe = () => societe2026({ delai: 45 });
 
 describe('importing third parties', () => {
   test('a spreadsheet export of 200 clients, with its byte-order mark, is imported whole', () => {

@@ -3,14 +3,14 @@ import assert from 'node:assert/strict';
 import { D, SOC } from '../../../page/frame/state.js';
 import { tiersNeuf, enregistrerTiers, supprimerTiers, soldes, historique } from '../../../page/sales/tiers.js';
 import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { refuse } from '../helpers/books.js';
 import { ICE_INVALIDE } from '../../../page/frame/settings.js';
 
 const champs = (c = {}) => ({ code: '', nom: 'Atlas Conseil', ice: '', if_: '', rc: '', adresse: '', ville: '', tel: '', email: '', delai: 45, compte: '3421', notes: '', ...c });
 
 test('codes count the third parties of the type; terms and accounts follow the type and the company', () => {
-  startEmpty();
-  SOC().delai = 45;
+  societe2026({ delai: 45 });
   const clients = ['A', 'B', 'C'].map((nom) => enregistrerTiers(null, 'Client', { ...tiersNeuf('Client'), nom }));
   assert.deepEqual(clients.map((t) => t.code), ['C001', 'C002', 'C003']);
   supprimerTiers(clients[1]);
@@ -51,8 +51,7 @@ test('a third party with opportunities stays, and they are named', () => {
 });
 
 test('balance and turnover come from validated invoices and credit notes, credit notes subtracting', () => {
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   const t = enregistrerTiers(null, 'Client', champs());
   const doc = (type, pu, date, etat = 'Validé', paie = []) => D().docs.push({
     id: `${type}${pu}`, type, tiers: t.id, date, etat, remise: 0, paie, lignes: [{ q: 1, pu, rem: 0, tva: 20 }],

@@ -2,7 +2,9 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { D } from '../../../page/frame/state.js';
 import { enregistrerArticle } from '../../../page/stock/articles.js';
-import { cout, enregistrerNom, creerOF, terminerOF } from '../../../page/stock/production.js';
+import {
+  cout, enregistrerNom, creerOF, terminerOF, PROPRE_COMPOSANT, QUANTITE_OF,
+} from '../../../page/stock/production.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { refuse } from '../helpers/books.js';
 
@@ -34,7 +36,7 @@ describe('bills of materials', () => {
     assert.deepEqual({ ...nom, id: typeof nom.id }, { id: 'string', prod: armoire.id, mo: 5, comp: [{ art: planche.id, q: 2 }] });
     refuse(() => enregistrerNom(null, { prod: '', mo: 0, comp: [] }), 'Choisissez le produit fini.');
     refuse(() => enregistrerNom(nom, { prod: armoire.id, mo: 0, comp: [{ art: armoire.id, q: 1 }] }),
-      'Le produit fini ne peut pas être son propre composant.');
+      PROPRE_COMPOSANT);
   });
 });
 
@@ -49,9 +51,9 @@ describe('production orders', () => {
 
   test('a quantity of 0 or less is refused when created and when completed', () => {
     const { nom } = atelier();
-    for (const q of [0, '-2', '']) refuse(() => creerOF({ nom: nom.id, q, date: '2026-03-01' }), 'Quantité à fabriquer invalide : elle doit être supérieure à 0.', `q ${q}`);
+    for (const q of [0, '-2', '']) refuse(() => creerOF({ nom: nom.id, q, date: '2026-03-01' }), QUANTITE_OF, `q ${q}`);
     D().ofs.push({ id: 'o1', num: 'OF-0009', nom: nom.id, q: -1, date: '2026-03-01', etat: 'Lancé' });
-    refuse(() => terminerOF('o1'), 'Quantité à fabriquer invalide : elle doit être supérieure à 0.');
+    refuse(() => terminerOF('o1'), QUANTITE_OF);
   });
 
   test('completion consumes the components, values the product at the weighted cost and records the movements', () => {
@@ -84,7 +86,7 @@ describe('production orders', () => {
       ['the bill deleted', {}, () => { D().noms = []; }, 'Nomenclature introuvable.'],
       ['the product deleted', {}, (w) => sans(w.armoire), 'Produit fini introuvable : il a été supprimé.'],
       ['a product stored as its own component', { armoires: 10 }, (w) => w.nom.comp.push({ art: w.armoire.id, q: 1 }),
-        'Le produit fini ne peut pas être son propre composant.'],
+        PROPRE_COMPOSANT],
     ];
     for (const [quoi, stock, changer, message] of cas) {
       const w = atelier(stock);

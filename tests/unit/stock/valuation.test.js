@@ -3,15 +3,9 @@ import assert from 'node:assert/strict';
 import { D, SOC } from '../../../page/frame/state.js';
 import { post } from '../../../page/accounting/posting.js';
 import { variationStock } from '../../../page/stock/valuation.js';
-import { startEmpty } from '../helpers/memory-storage.js';
-import { suivreLivres, refuse } from '../helpers/books.js';
+import { refuse } from '../helpers/books.js';
+import { societe2026 } from '../helpers/company.js';
 import { CLOTURE_2026 } from '../helpers/messages.js';
-
-function societe2026() {
-  startEmpty();
-  SOC().exercice = 2026;
-  return suivreLivres();
-}
 
 const ouvrir = (y, lignes) => post('AN', `${y}-01-01`, `À-nouveaux ${y}`, `AN-${y}`, lignes, `an:${y}`);
 const entrees = (src) => D().ecr.filter((e) => e.src === src);
@@ -19,11 +13,7 @@ const lignesDe = (e) => e.lignes.map((l) => [l.c, l.d, l.cr]);
 
 describe('variationStock', () => {
   const article = (id, champs) => ({ id, ref: id.toUpperCase(), nom: `Article ${id}`, type: 'Bien', ca: '', cv: '', pa: 0, stock: 0, ...champs });
-  function stocks(...articles) {
-    const livresSuivis = societe2026();
-    D().articles.push(...articles);
-    return livresSuivis;
-  }
+  const stocks = (...articles) => societe2026({ donnees: { articles } });
   const variation = () => entrees('vstock:2026').map((e) => [e.j, e.date, e.lib, e.piece, lignesDe(e)]);
 
   test('consumables above, then below, their opening stock; run again, the variation is replaced', () => {

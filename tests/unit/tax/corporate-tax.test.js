@@ -6,14 +6,10 @@ import { post } from '../../../page/accounting/posting.js';
 import {
   fiscal, solidarite, calculPME, calcIS, acomptes, passerIS,
 } from '../../../page/tax/corporate-tax.js';
-import { startEmpty, memoryStorage, storedText } from '../helpers/memory-storage.js';
-import { suivreLivres, refuse } from '../helpers/books.js';
+import { memoryStorage, storedText } from '../helpers/memory-storage.js';
+import { refuse } from '../helpers/books.js';
+import { societe2026 } from '../helpers/company.js';
 import { CLOTURE_2026, DEPOINTEZ, DELETTREZ, MONTANT } from '../helpers/messages.js';
-
-function societe2026() {
-  startEmpty();
-  SOC().exercice = 2026;
-}
 
 // Balances of the year, each against the bank: positive for a debit balance, negative for a credit one.
 function livres(soldes, date = '2026-06-30') {
@@ -198,8 +194,7 @@ describe('acomptes', () => {
 
 describe('passerIS', () => {
   test('posts the tax due on 31 December, 6701 against 4453, under the year’s key', () => {
-    societe2026();
-    const livresSuivis = suivreLivres();
+    const livresSuivis = societe2026();
     passerIS(2026, 252914);
     const [e] = D().ecr;
     const lib = 'Impôt sur les sociétés 2026';
@@ -215,8 +210,7 @@ describe('passerIS', () => {
   });
 
   test('each posting replaces the year’s entry; an amount of 0 or less leaves the year without one', () => {
-    societe2026();
-    const livresSuivis = suivreLivres();
+    const livresSuivis = societe2026();
     passerIS(2025, 4000);
     const etapes = [
       [252914, [['OD-2026-0001', [['6701', 252914, 0], ['4453', 0, 252914]]]]],
@@ -262,8 +256,7 @@ describe('passerIS', () => {
 
 // A stored state of one company of 2026; `changer` is given the state and its dataset.
 function stocke(changer) {
-  startEmpty();
-  SOC().exercice = 2026;
+  societe2026();
   const s = JSON.parse(JSON.stringify(S));
   changer(s, s.data[s.cur]);
   return JSON.stringify(s);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { D, SOC } from '../../../page/frame/state.js';
 import { fiscal } from '../../../page/tax/corporate-tax.js';
 import { controleFiscal, simRAS, modifierDossier } from '../../../page/tax/review.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 
 const FOURNISSEUR = { id: 'f1', type: 'Fournisseur', nom: 'Sahara Fournitures', adresse: '12 rue de Fès', ice: '001525278000083', compte: '4411' };
 const CLIENT = { id: 'c1', type: 'Client', nom: 'Rif Services', adresse: '3 avenue Nador', ice: '001525278000091', compte: '3421' };
@@ -11,11 +11,10 @@ const CLIENT = { id: 'c1', type: 'Client', nom: 'Rif Services', adresse: '3 aven
 // A company of 2026 whose identity and tax file are complete: it has nothing to review until a
 // case adds something.
 function societeRevue() {
-  startEmpty();
-  Object.assign(SOC(), {
-    nom: 'Atlas Conseil', ice: '001525278000075', if_: '40123456', patente: '35512345', adresse: '5 rue Allal Ben Abdellah', exercice: 2026,
+  societe2026({
+    nom: 'Atlas Conseil', ice: '001525278000075', if_: '40123456', patente: '35512345', adresse: '5 rue Allal Ben Abdellah',
+    donnees: { tiers: [FOURNISSEUR, CLIENT] },
   });
-  D().tiers.push({ ...FOURNISSEUR }, { ...CLIENT });
   for (const y of [2025, 2026, 2027]) Object.assign(fiscal(y), { confirm: true, reference: 0, rasOk: true });
 }
 beforeEach(societeRevue);

@@ -5,14 +5,13 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { nouveauDoc, valider } from '../../../page/sales/lifecycle.js';
 import { traiterPaiement, supprimerPaiement } from '../../../page/sales/payments.js';
 import {
-  tvaPeriode, liquiderTVA, declarerTVA, periodeTVADefaut, periodeTVA, creditReporte,
+  tvaPeriode, liquiderTVA, declarerTVA, periodeTVADefaut, periodeTVA, creditReporte, PERIODE_INVALIDE,
 } from '../../../page/tax/vat.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
 import { commerce as commerceDe } from '../helpers/commerce.js';
 import { suivreLivres, societe, refuse } from '../helpers/books.js';
 import { DATE_INVALIDE, cloture } from '../helpers/messages.js';
 
-const INVALIDE = 'Période de TVA ou crédit invalide.';
 const MARS = ['2026-03-01', '2026-03-31'];
 const AVRIL = ['2026-04-01', '2026-04-30'];
 
@@ -248,9 +247,9 @@ describe('liquiderTVA', () => {
       ['an impossible start', ['2026-02-30', '2026-03-31', 0], DATE_INVALIDE],
       ['an empty end', ['2026-03-01', '', 0], DATE_INVALIDE],
       ['a date before a reversed period', ['2026-04-01', '2026-13-01', 0], DATE_INVALIDE],
-      ['a reversed period', ['2026-04-01', '2026-03-31', 0], INVALIDE],
-      ['a negative credit', [...MARS, -0.01], INVALIDE],
-      ['a negative credit as text', [...MARS, '-5'], INVALIDE],
+      ['a reversed period', ['2026-04-01', '2026-03-31', 0], PERIODE_INVALIDE],
+      ['a negative credit', [...MARS, -0.01], PERIODE_INVALIDE],
+      ['a negative credit as text', [...MARS, '-5'], PERIODE_INVALIDE],
       ['a start in a closed year', ['2025-12-01', '2026-03-31', 0], cloture('31/12/2025'), '2025-12-31'],
       ['a closed period before a reversed one', ['2025-12-01', '2025-11-30', 0], cloture('31/12/2025'), '2025-12-31'],
       ['a closed end before a reversed period', ['2026-04-01', '2026-03-10', 0], cloture('15/03/2026'), '2026-03-15'],

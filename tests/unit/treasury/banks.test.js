@@ -5,6 +5,7 @@ import { toutOuRien } from '../../../page/frame/actions.js';
 import { tresoCompte, journalDe, enregistrerBanque, operationTresorerie, dernieresOperations } from '../../../page/treasury/banks.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { refuse } from '../helpers/books.js';
+import { DATE_INVALIDE } from '../helpers/messages.js';
 
 const operation = (c = {}) => ({ b: D().banques[0].id, sens: 'sortie', date: '2026-05-02', m: 12.345, cp: '6147', b2: D().banques[1].id, lib: 'Frais bancaires', ...c });
 const derniere = () => D().ecr.at(-1);
@@ -42,7 +43,7 @@ test('each refusal stops before anything is posted', () => {
   const cases = [
     [operation({ m: 0 }), 'Montant à saisir.'], [operation({ m: 'abc' }), 'Montant à saisir.'], [operation({ m: 0.004 }), 'Montant à saisir.'],
     [operation({ sens: 'virement', b2: D().banques[0].id }), 'Choisissez deux comptes différents.'],
-    [operation({ cp: ' ' }), 'Compte de contrepartie obligatoire.'], [operation({ date: '2026-02-30' }), 'Date invalide.'],
+    [operation({ cp: ' ' }), 'Compte de contrepartie obligatoire.'], [operation({ date: '2026-02-30' }), DATE_INVALIDE],
   ];
   for (const [op, message] of cases) refuse(() => toutOuRien(() => operationTresorerie(op)), message);
   const seul = operation({ sens: 'virement', b2: 'x' });

@@ -9,15 +9,10 @@ import { traiterPaiement, supprimerPaiement } from '../../../page/sales/payments
 import {
   clePointage, lignesTresorerie, rapprochement, pointerAuto, candidats, pointerManuel, creerEtPointer, depointer,
 } from '../../../page/treasury/reconciliation.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { refuse, suivreLivres } from '../helpers/books.js';
 import { CLOTURE_2026, DATE_INVALIDE, DEPOINTEZ } from '../helpers/messages.js';
 
-function societe() {
-  startEmpty();
-  SOC().exercice = 2026;
-  save();
-}
 const banque = () => D().banques[0];
 const caisse = () => D().banques[1];
 const historique = () => (D().historique ?? []).map((h) => `${h.action} | ${h.detail}`);
@@ -41,7 +36,7 @@ describe('pointing', () => {
       [['e1', '51412', 12.30, 0], 'e1|51412|12.3|0'],
     ];
     for (const [args, cle] of cases) assert.equal(clePointage(...args), cle);
-    societe();
+    societe2026();
     const id = mouvement('2026-03-01', 1200);
     assert.deepEqual(lignesTresorerie(banque()).map((l) => [l.cle, l.m]), [[`${id}|5141|1200|0`, 1200]]);
   });
@@ -58,7 +53,7 @@ describe('pointing', () => {
       ['equal amounts far apart each find their own', [['2026-03-01', -250], ['2026-04-01', -250]], [['2026-03-03', -250], ['2026-04-02', -250]], [0, 1]],
     ];
     for (const [cas, lignes, ecritures, attendu] of cases) {
-      societe();
+      societe2026();
       const ids = ecritures.map(([date, m]) => mouvement(date, m));
       releve(...lignes);
       const cles = lignesTresorerie(banque()).map((l) => l.cle);
@@ -71,7 +66,7 @@ describe('pointing', () => {
   });
 
   test('automatic pointing leaves out opening entries, pointed entries and other accounts', () => {
-    societe();
+    societe2026();
     post('AN', '2026-01-01', 'À nouveaux', '', [{ c: '5141', d: 500 }, { c: '1111', cr: 500 }]);
     const pointee = mouvement('2026-03-01', -80);
     const libre = mouvement('2026-03-02', 120);
@@ -87,7 +82,7 @@ describe('pointing', () => {
   });
 
   test('by hand, every free entry line of the amount is offered, the closest in time first', () => {
-    societe();
+    societe2026();
     const ids = [['2026-01-05', -90], ['2026-03-20', -90], ['2026-02-25', -90], ['2026-03-01', -90.01], ['2026-02-27', -90], ['2026-03-03', 90], ['2026-03-03', -90]]
       .map(([date, m]) => mouvement(date, m));
     const [r, autre] = releve(['2026-03-01', -90], ['2026-02-25', -90, 'Pointée', `${ids[2]}|5141|0|90`]);
@@ -102,7 +97,7 @@ describe('pointing', () => {
   });
 
   test('two lines of one entry with equal amounts share one pointer: pointing one points both', () => {
-    societe();
+    societe2026();
     const id = post('BQ', '2026-03-01', 'Remise de chèques', '', [{ c: '5141', d: 100 }, { c: '5141', d: 100 }, { c: '3421', cr: 200 }]);
     const [r] = releve(['2026-03-01', 100]);
     const E = lignesTresorerie(banque());
@@ -114,7 +109,7 @@ describe('pointing', () => {
   });
 
   test('the statement balance adds every line to the opening balance typed; the book balance is the account\'s', () => {
-    societe();
+    societe2026();
     mouvement('2026-02-01', 1000.1);
     const id = mouvement('2026-02-03', -0.2);
     releve(['2026-02-01', 1000.1], ['2026-02-03', -0.2, 'Pointée', `${id}|5141|0|0.2`], ['2026-02-04', 0.3]);
@@ -129,7 +124,7 @@ describe('pointing', () => {
 
 describe('the entry made from a statement line', () => {
   test('bank charges and interest are posted on the bank journal, with the line pointed', () => {
-    societe();
+    societe2026();
     const livres = suivreLivres();
     const [frais, interets] = releve(['2026-12-10', -85, 'Frais de tenue de compte'], ['2026-12-31', 12.4, 'Intérêts']);
     const idFrais = creerEtPointer(frais, '6147');
@@ -148,7 +143,7 @@ describe('the entry made from a statement line', () => {
   });
 
   test('on a cash account the entry goes to the cash journal', () => {
-    societe();
+    societe2026();
     D().releves = [{ id: 'c1', b: caisse().id, date: '2026-05-02', lib: 'Écart de caisse', m: -3, pt: '' }];
     const id = creerEtPointer(D().releves[0], '6147');
     assert.deepEqual([D().ecr[0].j, D().releves[0].pt], ['CA', `${id}|5161|0|3`]);
@@ -164,7 +159,7 @@ describe('the entry made from a statement line', () => {
       ['a line pointed already', () => { D().releves[0] = { ...D().releves[0], pt: 'e1|5141|0|85' }; return '6147'; }, 'Cette ligne du relevé est déjà pointée.'],
     ];
     for (const [cas, preparer, message] of cases) {
-      societe();
+      societe2026();
       releve(['2026-12-10', -85, 'Frais']);
       const cp = preparer();
       save();
@@ -175,7 +170,7 @@ describe('the entry made from a statement line', () => {
 
 describe('the lock on a pointed entry', () => {
   test('a pointed payment or entry cannot be removed until its line is unpointed', () => {
-    societe();
+    societe2026();
     D().tiers.push({ id: 'c1', type: 'Client', nom: 'Atlas Conseil', compte: '3421' });
     const facture = nouveauDoc('facture');
     Object.assign(facture, { tiers: 'c1', date: '2026-03-10', ech: '2026-03-10', lignes: [{ art: '', des: 'Étude', q: 1, pu: 1000, rem: 0, tva: 20, cpt: '' }] });

@@ -1,7 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { S, D, SOC, save, texteMemoire, remplacerEtat, alerte } from '../../../page/frame/state.js';
+import { S, D, save, texteMemoire, remplacerEtat, alerte } from '../../../page/frame/state.js';
 import { lireSauvegarde } from '../../../page/frame/backup.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { rapprochement } from '../../../page/treasury/reconciliation.js';
@@ -10,14 +10,9 @@ import {
   TROP_VOLUMINEUX, ENTETE_INCONNUE, colonneInconnue, contradictoire, AUCUNE_LIGNE, LU_EN_1252, FICHIER_BINAIRE,
   dispositionProposee, DISPOSITION_INCOMPLETE,
 } from '../../../page/treasury/statement-import.js';
-import { startEmpty } from '../helpers/memory-storage.js';
+import { societe2026 } from '../helpers/company.js';
 import { refuse } from '../helpers/books.js';
 
-function societe() {
-  startEmpty();
-  SOC().exercice = 2026;
-  save();
-}
 const banque = () => D().banques[0];
 const historique = () => (D().historique ?? []).map((h) => `${h.action} | ${h.detail}`);
 // What lireReleve gives, the new lines as [date, label, amount(, identifier)], and its counts.
@@ -180,7 +175,7 @@ describe('reading a statement', () => {
 
 describe('importing', () => {
   test('the new lines join the statement with one history record; a second import adds nothing', () => {
-    societe();
+    societe2026();
     const texte = readFileSync(new URL('../../fixtures/releve-banque.csv', import.meta.url), 'utf8');
     const premier = importerReleve(banque(), texte);
     save();
@@ -198,7 +193,7 @@ describe('importing', () => {
   });
 
   test('a line is a duplicate only of a line stored, once for each time it is stored', () => {
-    societe();
+    societe2026();
     const carte = '05/03/2026;CB STATION AFRIQUIA;-300,00';
     const frais = '06/03/2026;FRAIS;-85,00';
     const fichier = ['date;libellé;montant', carte, carte, frais].join('\n');
@@ -232,7 +227,7 @@ describe('importing', () => {
       ['text in UTF-16', Buffer.from('\uFEFFdate;libell\u00e9;montant', 'utf16le')],
       ['a PDF', octets('%PDF-1.7\n%', [0xe2, 0xe3, 0xcf, 0xd3], '\n1 0 obj\n')],
     ];
-    societe();
+    societe2026();
     for (const [cas, bytes] of refuses) {
       const { texte, encodage } = decoderFichier(bytes);
       refuse(() => toutOuRien(() => importerReleve(banque(), texte, encodage)), FICHIER_BINAIRE, cas);
@@ -245,7 +240,7 @@ describe('importing', () => {
   });
 
   test('what imports nothing changes nothing: no line recognised, a stop, a file that is not text', () => {
-    societe();
+    societe2026();
     importerReleve(banque(), 'date;libellé;montant;identifiant bancaire\n2026-03-05;X;10;A1');
     save();
     const cases = [
@@ -310,7 +305,7 @@ describe("a bank's layout", () => {
   });
 
   test("the layout is kept on the account, through a backup and its restore; the bank's files import as before", () => {
-    societe();
+    societe2026();
     const fixtures = ['releve-banque.csv', 'releve-debit-credit-1252.csv'].map((f) => decoderFichier(readFileSync(new URL(`../../fixtures/${f}`, import.meta.url))));
     const attendus = fixtures.map(({ texte }) => lu(texte));
     // Each file to its own account: the second holds a line of the first, without identifier.
