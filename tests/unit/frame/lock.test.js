@@ -59,10 +59,11 @@ function reopen(storage, mdp = MDP) {
   return copy;
 }
 
-// What nobody without the passphrase may read in any stored text.
+// What nobody without the passphrase may read in any stored text. An account number is looked
+// for as the books write it, between quotes: bare digits turn up by chance in salts and names.
 function assertUnreadable(storage) {
   const all = texts(storage);
-  for (const clear of [SOCIETE, CLIENT, String(MONTANT), 'Frais 1', '"ecr"', '6147']) assert.equal(all.includes(clear), false, `« ${clear} » in clear`);
+  for (const clear of [SOCIETE, CLIENT, String(MONTANT), 'Frais 1', '"ecr"', '"6147"']) assert.equal(all.includes(clear), false, `« ${clear} » in clear`);
 }
 
 // One sealed text with one code unit changed.
