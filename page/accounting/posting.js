@@ -4,6 +4,8 @@ import { r2, cents, dh, dfr, uid, MONTANT_INVALIDE } from '../frame/values.js';
 import { D, SOC, exercice } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 
+export const DATE_INVALIDE = 'Date invalide.';
+
 const MAX_CENTIMES = 2 ** 53 - 1;
 
 export function seq(name) {
@@ -43,7 +45,7 @@ const annee = (date) => Number(String(date).slice(0, 4));
 export const datePlausible = (date) => jourReel(date) && annee(date) >= ANNEE_MIN && annee(date) <= anneeMax();
 
 export function exigeDatePlausible(date) {
-  exige(jourReel(date), 'Date invalide.');
+  exige(jourReel(date), DATE_INVALIDE);
   exige(datePlausible(date),
     `Année ${String(date).slice(0, 4)} impossible : saisissez une date entre le 01/01/${ANNEE_MIN} et le 31/12/${anneeMax()}.`);
 }

@@ -5,8 +5,8 @@ import { r2, cents, num, uid, today, MONTANT_INVALIDE } from '../frame/values.js
 import { D } from '../frame/state.js';
 import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
-import { post, unpost, jourReel, exigeDatePlausible, montantValide } from '../accounting/posting.js';
-import { tresoCompte, journalDe } from '../treasury/banks.js';
+import { post, unpost, jourReel, exigeDatePlausible, montantValide, DATE_INVALIDE } from '../accounting/posting.js';
+import { tresoCompte, journalDe, MONTANT_A_SAISIR } from '../treasury/banks.js';
 
 // The VAT on mission, reception and representation costs is not deductible (`sansDeduction`):
 // the whole amount goes to the charge.
@@ -28,10 +28,8 @@ const COMPTE_TVA = '34552';
 const COMPTE_PERSONNEL = '4433';
 
 export const CHOISIR_SALARIE = 'Choisissez le salarié.';
-export const MONTANT_A_SAISIR = 'Montant à saisir.';
 export const TVA_HORS_MONTANT = 'La TVA récupérable doit être comprise entre 0 et le montant TTC.';
 export const NOTE_FIGEE = 'Note validée : son montant, sa TVA, sa date et sa catégorie ne se modifient plus.';
-export const DATE_INVALIDE = 'Date invalide.';
 export const TVA_NON_DEDUCTIBLE = 'TVA non déductible pour cette catégorie (frais de mission, de réception ou de représentation) : '
   + 'son montant TTC va en charge.';
 

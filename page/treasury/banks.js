@@ -7,6 +7,8 @@ import { exige } from '../frame/actions.js';
 import { recordDe } from '../frame/shape.js';
 import { post } from '../accounting/posting.js';
 
+export const MONTANT_A_SAISIR = 'Montant à saisir.';
+
 // The treasury account of an id, else the company's first one.
 export const tresoCompte = (id) => {
   const banques = D().banques ?? [];
@@ -44,7 +46,7 @@ export function operationTresorerie({ b, sens, date, m, cp, b2, lib }) {
   const j = journalDe(source);
   // An amount that rounds to nothing is no amount either.
   const montant = r2(num(m));
-  exige(montant > 0, 'Montant à saisir.', 'm');
+  exige(montant > 0, MONTANT_A_SAISIR, 'm');
   if (sens === 'virement') {
     const dest = tresoCompte(b2);
     exige(dest !== source, 'Choisissez deux comptes différents.', 'b2');

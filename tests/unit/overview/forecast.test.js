@@ -6,7 +6,6 @@ import { nouveauDoc } from '../../../page/sales/lifecycle.js';
 import { APRES_2027 } from '../../../page/payroll/payroll.js';
 import { enregistrerSal, calculerMois, comptabiliserPaie, payerPaie, payerSocial } from '../../../page/payroll/payslips.js';
 import { previsionnel, estimationPaie, tresorerieOuverture } from '../../../page/overview/forecast.js';
-import { startEmpty } from '../helpers/memory-storage.js';
 import { commerce, valide, payer, banque } from '../helpers/commerce.js';
 import { ficheSalarie } from '../helpers/employees.js';
 
