@@ -4,10 +4,11 @@ import { S, D, SOC, save, useStorage, load } from '../../../page/frame/state.js'
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { MONTANT_INVALIDE } from '../../../page/frame/values.js';
 import { tvaPeriode } from '../../../page/tax/vat.js';
-import { post } from '../../../page/accounting/posting.js';
+import { post, DATE_INVALIDE } from '../../../page/accounting/posting.js';
+import { MONTANT_A_SAISIR } from '../../../page/treasury/banks.js';
 import {
   CATF, compteCategorie, categorieDeductible, tvaDeduite, enregistrerFrais, comptaFrais, validerFrais, rembourserFrais, supprimerFrais,
-  CHOISIR_SALARIE, MONTANT_A_SAISIR, TVA_HORS_MONTANT, NOTE_FIGEE, DATE_INVALIDE,
+  CHOISIR_SALARIE, TVA_HORS_MONTANT, NOTE_FIGEE,
 } from '../../../page/assets/expenses.js';
 import { startEmpty, memoryStorage } from '../helpers/memory-storage.js';
 import { societe2026 } from '../helpers/company.js';
