@@ -78,6 +78,24 @@ describe('preparing the drafts', () => {
     assert.deepEqual([modelesRecurrents(), brouillonsRecurrents().length], [[], 2], 'the drafts made stay');
   });
 
+  test('a last period stored as no date the books can hold ends the model instead of holding the page', () => {
+    const m = modele({ debut: '2026-11-30', fin: '' });
+    for (const derniere of ['9999-12-31', 'zzzz']) {
+      m.derniere = derniere;
+      assert.equal(prochaineEcheance(m), '', derniere);
+      assert.deepEqual(dates(preparerRecurrentes('2027-03-10')), [], derniere);
+    }
+  });
+
+  test('drafts prepared at once, within one millisecond, each show a number of their own', (t) => {
+    t.mock.method(Date, 'now', () => 1_800_000_000_000);
+    modele({ debut: '2026-11-30', fin: '' });
+    const nums = preparerRecurrentes('2027-03-10').preparees.map((d) => d.num);
+    assert.equal(nums.length, 4);
+    assert.equal(new Set(D().docs.map((d) => d.num)).size, D().docs.length, nums.join());
+    assert.ok(nums.every((n) => n.startsWith('Brouillon ')), nums.join());
+  });
+
   test('runs with the company\'s opening and says what it prepared', () => {
     modele({ debut: '2026-01-15', fin: '2026-03-15' });
     const avant = D().docs.length;
