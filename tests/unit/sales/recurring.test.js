@@ -129,12 +129,15 @@ test('models and opening balances stored in a wrong shape are put in shape at a 
   startEmpty();
   SOC().exercice = 2026;
   D().recurrentes = [{ id: 'm1', tiers: 5, frequence: 'mensuelle', debut: '2026-01-10', lignes: 'x', remise: '10,5', pause: 'oui' }, 'rien'];
-  D().ouvertures = { 2026: { comptes: [{ c: 5141, d: '1 000,50' }], factures: 'aucune' }, 2025: 'illisible' };
+  D().ouvertures = { 2026: { comptes: [{ c: 5141, d: '1 000,50' }], factures: 'aucune' }, 2025: 'illisible',
+    2027: { comptes: [], factures: [{ id: 'f1', cote: 'toString', tiers: 'x', num: 'F1', date: '2026-12-01', m: 5 }, { id: 'f2', cote: 'Z' }] } };
   useStorage(memoryStorage({ [KEY]: JSON.stringify(S) }));
   load();
   const [m] = modelesRecurrents();
   assert.deepEqual([modelesRecurrents().length, m.tiers, m.lignes, m.remise, m.pause, m.derniere], [1, '5', [], 10.5, false, '']);
-  assert.deepEqual(D().ouvertures, { 2025: { comptes: [], factures: [] }, 2026: { comptes: [{ c: '5141', d: 1000.5, cr: 0 }], factures: [] } });
+  assert.deepEqual(D().ouvertures, {
+    2025: { comptes: [], factures: [] }, 2026: { comptes: [{ c: '5141', d: 1000.5, cr: 0 }], factures: [] }, 2027: { comptes: [], factures: [] },
+  });
   assert.deepEqual(preparerRecurrentes('2026-03-01').preparees, [], 'a model whose client is gone prepares nothing');
   assert.ok(alerte.notes.length);
 });
