@@ -75,9 +75,9 @@ export const montantModele = (modele) => totaux(modele).ht;
 function verifierCalendrier({ frequence, debut, fin }) {
   exige(Object.hasOwn(MOIS_PAR_PERIODE, frequence), 'Fréquence inconnue.', 'frequence');
   exige(debut, 'Indiquez la première échéance.', 'debut');
-  exigeDatePlausible(debut);
+  exigeDatePlausible(debut, 'debut');
   if (fin) {
-    exigeDatePlausible(fin);
+    exigeDatePlausible(fin, 'fin');
     exige(fin >= debut, FIN_AVANT_DEBUT, 'fin');
   }
 }

@@ -120,6 +120,10 @@ test('only a client invoice with its client and lines becomes a model, on a cale
   ];
   save();
   for (const [quoi, d, calendrier, message] of cas) refuse(() => creerModele(d, calendrier), message, quoi);
+  // A year slipped on the keyboard is refused on its own field, which the dialog then marks.
+  for (const [champ, calendrier] of [['debut', { ...mensuel, debut: '0202-05-01' }], ['fin', { ...mensuel, fin: '20260-12-31' }]]) {
+    assert.throws(() => creerModele(facture, calendrier), (e) => e.champ === champ && /^(Année|Date)/.test(e.message), champ);
+  }
   const m = creerModele(facture, mensuel);
   assert.deepEqual([m.tiers, m.lignes, m.derniere, m.pause], ['c1', facture.lignes, '', false]);
   assert.notEqual(m.lignes[0], facture.lignes[0], 'the model keeps lines of its own');
