@@ -44,10 +44,11 @@ const annee = (date) => Number(String(date).slice(0, 4));
 // A real day of a year the books may hold.
 export const datePlausible = (date) => jourReel(date) && annee(date) >= ANNEE_MIN && annee(date) <= anneeMax();
 
-export function exigeDatePlausible(date) {
-  exige(jourReel(date), DATE_INVALIDE);
+// `champ` names the field the date was typed in, which a refusal then marks.
+export function exigeDatePlausible(date, champ) {
+  exige(jourReel(date), DATE_INVALIDE, champ);
   exige(datePlausible(date),
-    `Année ${String(date).slice(0, 4)} impossible : saisissez une date entre le 01/01/${ANNEE_MIN} et le 31/12/${anneeMax()}.`);
+    `Année ${String(date).slice(0, 4)} impossible : saisissez une date entre le 01/01/${ANNEE_MIN} et le 31/12/${anneeMax()}.`, champ);
 }
 
 // Outside the fiscal year shown and the next one: a date the user is asked to confirm.

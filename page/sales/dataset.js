@@ -60,9 +60,16 @@ const factureOuverte = (f, n) => {
   textes(f, ['id', 'cote', 'tiers', 'num', 'date', 'ech', 'doc'], n);
   nombre(f, 'm', n);
 };
+// An open invoice is a client's (V) or a supplier's (A): one of no side is shown nowhere and
+// could never be posted nor removed.
+const COTES = new Set(['V', 'A']);
 const soldesDeLAnnee = (o, n) => {
   o.comptes = liste('soldes d’ouverture', soldeCompte)(o.comptes, n);
-  o.factures = listeAvecIds('factures ouvertes reprises', factureOuverte)(o.factures, n);
+  o.factures = listeAvecIds('factures ouvertes reprises', factureOuverte)(o.factures, n).filter((f) => {
+    if (COTES.has(f.cote)) return true;
+    n.note('factures ouvertes reprises sans côté client ou fournisseur écartées', true);
+    return false;
+  });
 };
 dataset('ouvertures', {
   forme: (v, n) => {

@@ -13,7 +13,15 @@ import { ajouterMouvement, BIEN, SERVICE } from '../stock/articles.js';
 export const VERROUILLE = 'Document validé : seuls l’échéance et les notes restent modifiables.';
 export const QTE_DECIMALES = 'Quantité invalide : trois décimales au plus.';
 
-export const numeroBrouillon = () => `Brouillon ${Date.now().toString(36).slice(-4).toUpperCase()}`;
+// A draft's number tells it from the company's other documents, those made in the same
+// millisecond (the recurring invoices prepared at once) included.
+export function numeroBrouillon() {
+  const pris = new Set((D().docs ?? []).map((d) => d.num));
+  for (let t = Date.now(); ; t++) {
+    const n = `Brouillon ${t.toString(36).slice(-4).toUpperCase()}`;
+    if (!pris.has(n)) return n;
+  }
+}
 export const estBrouillon = (d) => String(d.num).startsWith('Brouillon');
 // A validated document that posts or moves stock is final.
 export const estVerrouille = (d) => d.etat === 'Validé' && Boolean(typeDe(d)?.compta || typeDe(d)?.stock);

@@ -56,13 +56,14 @@ export function echeancesDues(modele, jour = today()) {
   return dues;
 }
 
-// The next day the model will prepare, or nothing once it has ended.
+// The next day the model will prepare, or nothing once it has ended. A last period that no day
+// the books can hold comes after (a stored text that is no date) ends it too.
 export function prochaineEcheance(modele) {
   if (!datePlausible(modele.debut)) return '';
   const derniere = modele.derniere ? periode(modele.frequence, modele.derniere) : '';
   for (let k = 0; ; k++) {
     const e = echeanceN(modele, k);
-    if (modele.fin && e > modele.fin) return '';
+    if ((modele.fin && e > modele.fin) || !datePlausible(e)) return '';
     if (!derniere || periode(modele.frequence, e) > derniere) return e;
   }
 }
@@ -74,9 +75,9 @@ export const montantModele = (modele) => totaux(modele).ht;
 function verifierCalendrier({ frequence, debut, fin }) {
   exige(Object.hasOwn(MOIS_PAR_PERIODE, frequence), 'Fréquence inconnue.', 'frequence');
   exige(debut, 'Indiquez la première échéance.', 'debut');
-  exigeDatePlausible(debut);
+  exigeDatePlausible(debut, 'debut');
   if (fin) {
-    exigeDatePlausible(fin);
+    exigeDatePlausible(fin, 'fin');
     exige(fin >= debut, FIN_AVANT_DEBUT, 'fin');
   }
 }

@@ -50,13 +50,18 @@ export function enregistrerTiers(t, type, champs) {
 
 const documentsDe = (t) => (D().docs ?? []).filter((d) => d.tiers === t.id);
 
-// A third party that documents or opportunities refer to stays; the opportunities are named, so
+export const A_DES_RECURRENTES = 'Ce tiers a des factures récurrentes : supprimez d’abord leur modèle.';
+
+// A third party that documents, opportunities or models of recurring invoices refer to stays; the opportunities are named, so
 // that the user finds them on the board.
 export function verifierSuppressionTiers(ref) {
   const t = tiersDe(ref);
   exige(!documentsDe(t).length, 'Ce tiers a des documents : il ne peut pas être supprimé.');
   const affaires = opportunites().filter((o) => o?.tiers === t.id).map((o) => `« ${String(o.titre ?? '')} »`);
   exige(!affaires.length, `Ce tiers a des opportunités (${affaires.join(', ')}) : il ne peut pas être supprimé.`);
+  // A model made from a draft since deleted may be the only record that names its client.
+  const modeles = Array.isArray(D().recurrentes) ? D().recurrentes : [];
+  exige(!modeles.some((m) => m.tiers === t.id), A_DES_RECURRENTES);
 }
 
 export function supprimerTiers(ref) {

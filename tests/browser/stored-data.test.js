@@ -594,3 +594,37 @@ test('a company stored under the identifier "__proto__" keeps books of its own, 
   }
   assert.deepEqual(faults(page), []);
 });
+
+// The opening balances, the recurring invoices, the statement layouts, the documents brought
+// forward and the new views' preferences, each stored in a shape no release writes.
+const NEW_SHAPES = damaged((s, d) => {
+  d.tiers.push({ id: 'c1', type: 'Client', code: 'C001', nom: 'Rif Services', compte: '3421' });
+  d.ouvertures = {
+    [YEAR]: { comptes: [null, { c: 5141, d: 'x', cr: '1,5' }], factures: [null, { cote: 'Z', m: 'abc' }, { cote: 'toString' }, { cote: 'V', m: '12,5', date: 5 }] },
+    [YEAR + 1]: 'illisible',
+  };
+  d.recurrentes = [null, 5, { debut: 5, frequence: 7, lignes: 'x', tiers: 'c1' },
+    { id: 'm1', debut: `${YEAR}-01-31`, frequence: 'zz', tiers: 'c1', derniere: 'zzzz', fin: 'abc', lignes: [null, { q: 'a', pu: '1,5' }] }];
+  d.banques[0].disposition = 'x';
+  d.banques[1].disposition = { roles: 'x', ordre: 5 };
+  d.docs = [{ id: 'r1', type: 'facture', num: 'FA-1', date: `${YEAR - 1}-12-01`, tiers: 'c1', etat: 'Validé', reporte: String(YEAR), lignes: [] },
+    { id: 'r2', type: 'facture', num: 'FA-2', date: `${YEAR - 1}-12-02`, tiers: 'c1', etat: 'Validé', reporte: 'abc', lignes: [] }];
+  Object.assign(s.prefs, { bV: 5, pS: 'x', verrouApres: 'x', rB: {}, bilAu: 7, pC: [1], pA: null });
+});
+const ROUTES = ['tableau', 'ouverture', 'recurrentes', 'factures', 'clients', 'doc', 'rapprochement', 'banques', 'balance', 'soldes', 'bilan', 'cpc',
+  'cloture', 'tva', 'fiscal', 'frais', 'controles', 'lettrer', 'rapports', 'previsionnel', 'societe', 'sauvegarde'];
+
+test('the opening balances, recurring invoices, statement layouts and brought-forward documents stored in a wrong shape open every view', { timeout: 30000 }, async (t) => {
+  const page = await openBooks(t, browser);
+  await reopen(page, { [KEY]: NEW_SHAPES });
+  for (const route of ROUTES) {
+    // The view is drawn by the address's change; a view that never ends drawing holds the page here.
+    await page.evaluate((h) => new Promise((fin) => {
+      addEventListener('hashchange', () => setTimeout(fin, 0), { once: true });
+      location.hash = h;
+    }), route);
+    assert.equal(await page.locator('#main .head h1').count(), 1, route);
+    assert.doesNotMatch(await page.locator('#main').textContent(), /Erreur d'affichage/, route);
+  }
+  assert.deepEqual(faults(page), []);
+});

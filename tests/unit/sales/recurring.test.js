@@ -79,6 +79,24 @@ describe('preparing the drafts', () => {
     assert.deepEqual([modelesRecurrents(), brouillonsRecurrents().length], [[], 2], 'the drafts made stay');
   });
 
+  test('a last period stored as no date the books can hold ends the model instead of holding the page', () => {
+    const m = modele({ debut: '2026-11-30', fin: '' });
+    for (const derniere of ['9999-12-31', 'zzzz']) {
+      m.derniere = derniere;
+      assert.equal(prochaineEcheance(m), '', derniere);
+      assert.deepEqual(dates(preparerRecurrentes('2027-03-10')), [], derniere);
+    }
+  });
+
+  test('drafts prepared at once, within one millisecond, each show a number of their own', (t) => {
+    t.mock.method(Date, 'now', () => 1_800_000_000_000);
+    modele({ debut: '2026-11-30', fin: '' });
+    const nums = preparerRecurrentes('2027-03-10').preparees.map((d) => d.num);
+    assert.equal(nums.length, 4);
+    assert.equal(new Set(D().docs.map((d) => d.num)).size, D().docs.length, nums.join());
+    assert.ok(nums.every((n) => n.startsWith('Brouillon ')), nums.join());
+  });
+
   test('runs with the company\'s opening and says what it prepared', () => {
     modele({ debut: '2026-01-15', fin: '2026-03-15' });
     const avant = D().docs.length;
@@ -103,6 +121,10 @@ test('only a client invoice with its client and lines becomes a model, on a cale
   ];
   save();
   for (const [quoi, d, calendrier, message] of cas) refuse(() => creerModele(d, calendrier), message, quoi);
+  // A year slipped on the keyboard is refused on its own field, which the dialog then marks.
+  for (const [champ, calendrier] of [['debut', { ...mensuel, debut: '0202-05-01' }], ['fin', { ...mensuel, fin: '20260-12-31' }]]) {
+    assert.throws(() => creerModele(facture, calendrier), (e) => e.champ === champ && /^(Année|Date)/.test(e.message), champ);
+  }
   const m = creerModele(facture, mensuel);
   assert.deepEqual([m.tiers, m.lignes, m.derniere, m.pause], ['c1', facture.lignes, '', false]);
   assert.notEqual(m.lignes[0], facture.lignes[0], 'the model keeps lines of its own');
@@ -111,12 +133,15 @@ test('only a client invoice with its client and lines becomes a model, on a cale
 test('models and opening balances stored in a wrong shape are put in shape at a start, and their readers answer', () => {
   societe2026();
   D().recurrentes = [{ id: 'm1', tiers: 5, frequence: 'mensuelle', debut: '2026-01-10', lignes: 'x', remise: '10,5', pause: 'oui' }, 'rien'];
-  D().ouvertures = { 2026: { comptes: [{ c: 5141, d: '1 000,50' }], factures: 'aucune' }, 2025: 'illisible' };
+  D().ouvertures = { 2026: { comptes: [{ c: 5141, d: '1 000,50' }], factures: 'aucune' }, 2025: 'illisible',
+    2027: { comptes: [], factures: [{ id: 'f1', cote: 'toString', tiers: 'x', num: 'F1', date: '2026-12-01', m: 5 }, { id: 'f2', cote: 'Z' }] } };
   useStorage(memoryStorage({ [KEY]: JSON.stringify(S) }));
   load();
   const [m] = modelesRecurrents();
   assert.deepEqual([modelesRecurrents().length, m.tiers, m.lignes, m.remise, m.pause, m.derniere], [1, '5', [], 10.5, false, '']);
-  assert.deepEqual(D().ouvertures, { 2025: { comptes: [], factures: [] }, 2026: { comptes: [{ c: '5141', d: 1000.5, cr: 0 }], factures: [] } });
+  assert.deepEqual(D().ouvertures, {
+    2025: { comptes: [], factures: [] }, 2026: { comptes: [{ c: '5141', d: 1000.5, cr: 0 }], factures: [] }, 2027: { comptes: [], factures: [] },
+  });
   assert.deepEqual(preparerRecurrentes('2026-03-01').preparees, [], 'a model whose client is gone prepares nothing');
   assert.ok(alerte.notes.length);
 });

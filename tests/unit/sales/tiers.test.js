@@ -1,7 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { D, SOC } from '../../../page/frame/state.js';
-import { tiersNeuf, enregistrerTiers, supprimerTiers, soldes, historique } from '../../../page/sales/tiers.js';
+import { tiersNeuf, enregistrerTiers, supprimerTiers, soldes, historique, A_DES_RECURRENTES } from '../../../page/sales/tiers.js';
+import { nouveauDoc, supprimerDoc } from '../../../page/sales/lifecycle.js';
+import { creerModele, supprimerModele } from '../../../page/sales/recurring.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { societe2026 } from '../helpers/company.js';
 import { refuse } from '../helpers/books.js';
@@ -36,6 +38,19 @@ test('a third party with documents stays', () => {
   const t = enregistrerTiers(null, 'Client', champs());
   D().docs.push({ id: 'd1', type: 'devis', tiers: t.id, lignes: [] });
   refuse(() => supprimerTiers(t), 'Ce tiers a des documents : il ne peut pas être supprimé.');
+});
+
+test('a third party that a model of recurring invoices bills stays, the model\'s draft invoice gone', () => {
+  startEmpty();
+  const t = enregistrerTiers(null, 'Client', champs());
+  const brouillon = nouveauDoc('facture');
+  Object.assign(brouillon, { tiers: t.id, lignes: [{ art: '', des: 'Maintenance', q: 1, pu: 500, rem: 0, tva: 20, cpt: '' }] });
+  const m = creerModele(brouillon, { frequence: 'mensuelle', debut: '2026-05-01', fin: '' });
+  supprimerDoc(brouillon);
+  refuse(() => supprimerTiers(t), A_DES_RECURRENTES);
+  supprimerModele(m);
+  supprimerTiers(t);
+  assert.deepEqual(D().tiers, []);
 });
 
 test('a third party with opportunities stays, and they are named', () => {
