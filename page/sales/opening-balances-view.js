@@ -69,7 +69,7 @@ function ligneFacture(y, f) {
     + `<td><input type="date" name="date" aria-label="Date" value="${esc(f.date)}"${k('date')} data-c="${changerDate(y, f, 'date')}"${off}></td>`
     + `<td><input type="date" name="ech" aria-label="Échéance" value="${esc(f.ech)}"${k('ech')} data-c="${changerDate(y, f, 'ech')}"></td>`
     + `<td>${champNombre('m', f.m, ` aria-label="Reste dû"${k('m')} data-c="${fait((el) => modifierFacture(y, f.id, 'm', numSaisi(el.value)))}"${off}`)}</td>`
-    + `<td class="x">${fige ? '<span class="muted small">réglée</span>' : retirer('Retirer la facture', () => retirerFacture(y, f.id))}</td></tr>`;
+    + `<td class="x">${fige ? `<span class="muted small">${esc(fige)}</span>` : retirer('Retirer la facture', () => retirerFacture(y, f.id))}</td></tr>`;
 }
 
 function factures(y, o, cote, total) {

@@ -25,6 +25,7 @@ export const CLOTURE_FAITE = (y) => `Les soldes au ${dfr(debutAnnee(y))} viennen
   + 'ils ne se saisissent pas à la main.';
 export const desequilibre = (ecart) => `Soldes d'ouverture déséquilibrés : écart de ${dh(ecart)}.`;
 export const dejaReglee = (n) => `La facture reportée ${n} a déjà un règlement : elle ne peut plus être remplacée ni retirée.`;
+export const dejaReprise = (n) => `Un avoir ou un autre document est issu de la facture reportée ${n} : elle ne peut plus être remplacée ni retirée.`;
 
 // The balances of year `y` as typed so far, made when first needed.
 export function soldesOuverture(y) {
@@ -45,8 +46,17 @@ export const ouvertureComptabilisee = (y) => D().ecr.find((e) => e.src === srcOu
 export const reportesDe = (y) => (D().docs ?? []).filter((d) => num(d.reporte) === Number(y));
 
 // A brought-forward document that a payment refers to stays as it is.
-const regle = (doc) => Boolean(doc) && (payeDoc(doc) > 0 || (doc.paie ?? []).length > 0);
-export const factureFigee = (f) => regle((D().docs ?? []).find((d) => d.id === f.doc && d.reporte));
+// A brought-forward invoice that a payment or another document (a credit note made from it)
+// refers to stays as it was posted: why, or nothing when it may still change.
+const regle = (doc) => payeDoc(doc) > 0 || (doc.paie ?? []).length > 0;
+const reprise = (doc) => (D().docs ?? []).some((x) => x?.orig === doc.id);
+const REGLEE = 'réglée';
+const AVOIR = 'avoir émis';
+const etatFige = (doc) => (!doc ? '' : regle(doc) ? REGLEE : reprise(doc) ? AVOIR : '');
+const motifFige = (doc) => ({ [REGLEE]: dejaReglee, [AVOIR]: dejaReprise })[etatFige(doc)]?.(doc.num) ?? '';
+const documentDe = (f) => (D().docs ?? []).find((d) => d.id === f.doc && d.reporte);
+// Why a typed open invoice can no longer change ("réglée", "avoir émis"), or nothing.
+export const factureFigee = (f) => etatFige(documentDe(f));
 
 // --- Typing -----------------------------------------------------------------------------------
 
@@ -88,7 +98,10 @@ const factureDe = (y, id) => {
   return f;
 };
 
-const figee = (f) => exige(!factureFigee(f), dejaReglee(f.num));
+const figee = (f) => {
+  const motif = motifFige(documentDe(f));
+  exige(!motif, motif);
+};
 
 export function modifierFacture(y, id, champ, valeur) {
   const f = factureDe(y, id);
@@ -172,12 +185,13 @@ function numerosPris(y) {
   return pris;
 }
 
-// A brought-forward invoice that a payment refers to is still typed as it was posted.
+// A brought-forward invoice that others refer to is still typed as it was posted.
 function verifierReglees(y, o) {
   const voulus = new Map(o.factures.filter((f) => f.doc).map((f) => [f.doc, f]));
   for (const doc of reportesDe(y)) {
     const f = voulus.get(doc.id);
-    if (regle(doc)) exige(f && inchangee(doc, f, y), dejaReglee(doc.num));
+    const motif = motifFige(doc);
+    if (motif) exige(f && inchangee(doc, f, y), motif);
   }
 }
 
@@ -226,7 +240,7 @@ function reporter(y, o) {
   D().docs = D().docs.filter((d) => num(d.reporte) !== Number(y) || voulus.has(d.id));
   for (const f of o.factures) {
     const doc = D().docs.find((d) => d.id === f.doc && num(d.reporte) === Number(y));
-    if (doc && regle(doc)) doc.ech = f.ech || doc.ech;
+    if (doc && motifFige(doc)) doc.ech = f.ech || doc.ech;
     else if (doc) Object.assign(doc, champsDoc(f, y));
     else {
       const neuf = { id: uid(), ...champsDoc(f, y), paie: [], notes: '', sec: '' };

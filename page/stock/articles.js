@@ -50,6 +50,7 @@ export function enregistrerArticle(a, champs) {
 
 export const DANS_DES_DOCUMENTS = 'Article utilisé dans des documents : il ne peut pas être supprimé.';
 export const DANS_DES_NOMENCLATURES = 'Article utilisé dans des nomenclatures : il ne peut pas être supprimé.';
+export const DANS_DES_RECURRENTES = 'Article utilisé dans des factures récurrentes : il ne peut pas être supprimé.';
 
 // A bill of materials names its product and its components by id: without the article, its
 // cost and every order made from it would be lost.
@@ -59,8 +60,11 @@ const dansUneNomenclature = (d, id) => (d.noms ?? [])
 export function supprimerArticle(a) {
   const d = D();
   const article = articleDe(a);
-  exige(!(d.docs ?? []).some((doc) => (doc.lignes ?? []).some((l) => l.art === article.id)), DANS_DES_DOCUMENTS);
+  const nomme = (liste) => (Array.isArray(liste) ? liste : []).some((x) => (x?.lignes ?? []).some((l) => l?.art === article.id));
+  exige(!nomme(d.docs), DANS_DES_DOCUMENTS);
   exige(!dansUneNomenclature(d, article.id), DANS_DES_NOMENCLATURES);
+  // A model of recurring invoices bills it every period to come.
+  exige(!nomme(d.recurrentes), DANS_DES_RECURRENTES);
   d.articles = d.articles.filter((x) => x !== article);
 }
 

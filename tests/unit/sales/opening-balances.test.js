@@ -3,9 +3,10 @@ import assert from 'node:assert/strict';
 import { D, SOC, save } from '../../../page/frame/state.js';
 import { toutOuRien } from '../../../page/frame/actions.js';
 import { resteDoc, statutPaie } from '../../../page/sales/documents.js';
+import { transformer } from '../../../page/sales/lifecycle.js';
 import {
   soldesOuverture, ajouterCompte, modifierCompte, ajouterFacture, modifierFacture, retirerFacture, comptabiliserOuverture,
-  totauxOuverture, srcOuverture, reportesDe, desequilibre, dejaReglee, CLOTURE_FAITE,
+  totauxOuverture, srcOuverture, reportesDe, desequilibre, dejaReglee, dejaReprise, factureFigee, CLOTURE_FAITE,
 } from '../../../page/sales/opening-balances.js';
 import { aRelancer } from '../../../page/sales/reminders.js';
 import { soldes } from '../../../page/sales/tiers.js';
@@ -155,6 +156,21 @@ describe('posting again', () => {
     soldesOuverture(Y).factures = soldesOuverture(Y).factures.slice(1);
     save();
     refuse(() => toutOuRien(() => comptabiliserOuverture(Y)), dejaReglee('FA-2025-0041'));
+  });
+
+  test('nor can one that a credit note was made from, which would lose its origin', () => {
+    commerce();
+    saisir();
+    comptabiliserOuverture(Y);
+    const [f41] = reportesDe(Y);
+    transformer(f41, 'avoir');
+    save();
+    const ligne = soldesOuverture(Y).factures[0];
+    assert.equal(factureFigee(ligne), 'avoir émis');
+    assert.throws(() => retirerFacture(Y, ligne.id), { message: dejaReprise('FA-2025-0041') });
+    soldesOuverture(Y).factures = soldesOuverture(Y).factures.slice(1);
+    save();
+    refuse(() => toutOuRien(() => comptabiliserOuverture(Y)), dejaReprise('FA-2025-0041'));
   });
 });
 

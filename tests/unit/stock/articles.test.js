@@ -4,7 +4,7 @@ import { S, D, save } from '../../../page/frame/state.js';
 import { today } from '../../../page/frame/values.js';
 import {
   enregistrerArticle, supprimerArticle, valeurStock, mouvementManuel, mouvementsRecents, inventaire, ecartValorise, aAjuster,
-  validerInventaire, DANS_DES_DOCUMENTS, DANS_DES_NOMENCLATURES,
+  validerInventaire, DANS_DES_DOCUMENTS, DANS_DES_NOMENCLATURES, DANS_DES_RECURRENTES,
 } from '../../../page/stock/articles.js';
 import { startEmpty } from '../helpers/memory-storage.js';
 import { refuse } from '../helpers/books.js';
@@ -47,6 +47,16 @@ describe('articles', () => {
     for (const a of [produit, composant]) refuse(() => supprimerArticle(a), DANS_DES_NOMENCLATURES, a.ref);
     supprimerArticle(libre);
     assert.deepEqual(D().articles.map((x) => x.ref), ['ARM', 'CAB']);
+  });
+
+  test('an article that a model of recurring invoices bills stays', () => {
+    startEmpty();
+    const [facture, libre] = ['ABO', 'TUB'].map((ref) => enregistrerArticle(null, champs({ ref, nom: ref })));
+    D().recurrentes = [{ id: 'm1', tiers: 'c1', lignes: [{ art: facture.id, q: 1 }] }];
+    save();
+    refuse(() => supprimerArticle(facture), DANS_DES_RECURRENTES);
+    supprimerArticle(libre);
+    assert.deepEqual(D().articles.map((x) => x.ref), ['ABO']);
   });
 
   test('the stock value counts goods at purchase price, services never', () => {
