@@ -10,7 +10,7 @@ import { rapport } from './reports.js';
 
 // Every statement, in the order the card lists them; each button opens its view.
 const ETATS = [
-  ['Bilan', 'bilan'], ['Compte de produits et charges', 'cpc'], ['Balance générale', 'balance'], ['Grand livre', 'grandlivre'],
+  ['Bilan', 'bilan'], ['Compte de produits et charges', 'cpc'], ['Soldes de gestion', 'soldes'], ['Balance générale', 'balance'], ['Grand livre', 'grandlivre'],
   ['Journaux', 'ecritures'], ['Balance âgée clients', 'relances'], ['Déclaration de TVA', 'tva'], ['Analytique par projet', 'analytique'],
   ['Trésorerie prévisionnelle', 'previsionnel'], ['États de paie CNSS et IR', 'declarations'],
 ];

@@ -140,7 +140,7 @@ test('the year\'s figures, rankings and months; a statement button opens its vie
     ['kpi', "Charges d'exploitation", '700,00 DH'], ['kpi', "Marge d'exploitation", '36 %'],
   ]);
   const etats = card(page, 'États disponibles').getByRole('button');
-  assert.deepEqual(await etats.allTextContents(), ['Bilan', 'Compte de produits et charges', 'Balance générale', 'Grand livre', 'Journaux',
+  assert.deepEqual(await etats.allTextContents(), ['Bilan', 'Compte de produits et charges', 'Soldes de gestion', 'Balance générale', 'Grand livre', 'Journaux',
     'Balance âgée clients', 'Déclaration de TVA', 'Analytique par projet', 'Trésorerie prévisionnelle', 'États de paie CNSS et IR']);
   const barres = card(page, 'Ventes par article ou prestation').locator('.hbar');
   assert.deepEqual(await barres.evaluateAll((bs) => bs.map((b) => [b.children[0].textContent, b.querySelector('i').style.width, b.children[2].textContent])),
