@@ -39,4 +39,19 @@ export const dessiner = (page, hash) => page.evaluate((h) => new Promise((done) 
   location.hash = h;
 }), hash);
 
+// Enter in the search field, up to the results' dialog painted; its button then closes it. No
+// dialog gives NaN, so that a search that failed is not timed as a fast one.
+export const chercher = (page, q) => page.evaluate((texte) => new Promise((done) => {
+  const champ = document.querySelector('#q');
+  champ.value = texte;
+  const t0 = performance.now();
+  champ.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  requestAnimationFrame(() => setTimeout(() => {
+    const t = performance.now() - t0;
+    const fermer = document.querySelector('.ov .acts button');
+    fermer?.click();
+    done(fermer ? t : NaN);
+  }, 0));
+}), q);
+
 export const lireEtat = (fichier) => readFileSync(fichier, 'utf8');

@@ -3,7 +3,7 @@
 // 200 ms. The search: time from Enter in the top bar to its dialog painted, target 50 ms, for
 // a query that matches many records and for one that matches none, which reads every record.
 
-import { launch, ouvrirAvec, dessiner, median } from './browser.js';
+import { launch, ouvrirAvec, dessiner, chercher, median } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S } from '../page/frame/state.js';
 
@@ -25,23 +25,9 @@ await dessiner(page, 'previsionnel');
 if (await page.locator('#main h1').textContent() !== 'Trésorerie prévisionnelle') throw new Error(await page.locator('#main').textContent());
 console.log(`previsionnel: ${fmt(vues)}   target 200 ms`);
 
-// Enter in the search field, up to the dialog painted; its button then closes it.
-const chercher = (q) => page.evaluate((texte) => new Promise((done) => {
-  const champ = document.querySelector('#q');
-  champ.value = texte;
-  const t0 = performance.now();
-  champ.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-  requestAnimationFrame(() => setTimeout(() => {
-    const t = performance.now() - t0;
-    const fermer = document.querySelector('.ov .acts button');
-    fermer?.click();
-    done(fermer ? t : NaN);
-  }, 0));
-}), q);
-
 for (const q of [`fa-${ANNEE_PLEINE}`, 'introuvable']) {
   const xs = [];
-  for (let i = 0; i < RUNS; i++) xs.push(await chercher(q));
+  for (let i = 0; i < RUNS; i++) xs.push(await chercher(page, q));
   console.log(`recherche « ${q} »: ${fmt(xs)}   target 50 ms`);
 }
 await browser.close();

@@ -14,7 +14,7 @@ import { writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
-import { launch, open, dessiner, median } from './browser.js';
+import { launch, open, dessiner, chercher, median } from './browser.js';
 import { grandeSociete, ANNEE_PLEINE } from './generate.js';
 import { S, D } from '../page/frame/state.js';
 import { nouveauDoc } from '../page/sales/lifecycle.js';
@@ -61,18 +61,6 @@ const cliquer = (page, selecteur) => page.evaluate((sel) => new Promise((done) =
   bouton.click();
   setTimeout(() => requestAnimationFrame(() => setTimeout(() => done(performance.now() - t0), 0)), 0);
 }), selecteur);
-
-const chercher = (page, q) => page.evaluate((texte) => new Promise((done) => {
-  const champ = document.querySelector('#q');
-  champ.value = texte;
-  const t0 = performance.now();
-  champ.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-  requestAnimationFrame(() => setTimeout(() => {
-    const t = performance.now() - t0;
-    document.querySelector('.ov .acts button')?.click();
-    done(t);
-  }, 0));
-}), q);
 
 // The books locked through the backup view, from the click to the toast.
 async function verrouiller(page) {
