@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
-import { launch, open, PAGE_URL, eventually } from './harness.js';
+import { launch, open, PAGE_URL, eventually, reloadWith } from './harness.js';
 
 let chromium;
 before(async () => { chromium = await launch(); });
@@ -39,11 +39,7 @@ test('the sample company stored by Chromium opens in Firefox as it was, with not
     const tab = await firefox.newPage();
     await tab.goto(PAGE_URL + '#sauvegarde');
     await tab.waitForSelector('#main h1');
-    await tab.evaluate((e) => {
-      localStorage.clear();
-      for (const [k, v] of Object.entries(e)) localStorage.setItem(k, v);
-    }, store);
-    await tab.reload();
+    await reloadWith(tab, store);
     await tab.waitForSelector('#main h1');
     assert.equal(await tab.$eval('#banner', (el) => el.querySelectorAll('[role=alert]').length), 0, 'no banner');
     assert.deepEqual(Object.keys(await entries(tab)).filter((k) => k.includes('.illisible.')), []);
